@@ -1,0 +1,47 @@
+// The line reader: text-mode lines from a byte stream. Carriage returns are
+// dropped, a zero byte reads as a blank and Ctrl-Z ends the input. A line
+// keeps its newline and is at most max_line_width() characters long; a
+// longer physical line arrives in pieces.
+//
+// A line is handed out as a view into the input's buffer that stays valid
+// until the next read on the same input.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+struct TextInput {
+    int fd = -1;
+    bool owns_fd = false;
+    char* buf = nullptr;  // stream buffer, owned by the input
+    std::size_t pos = 0;  // first unread byte
+    std::size_t end = 0;  // end of valid bytes
+    bool at_eof = false;  // no more bytes will come (end of file, error or Ctrl-Z)
+};
+
+// Attaches an open descriptor; owns_fd makes close_text_input close it.
+void attach_text_input(TextInput& in, int fd, bool owns_fd);
+// The process-wide standard input; close_text_input leaves it open.
+TextInput& standard_input();
+// Opens a file for reading; false when it cannot be opened.
+bool open_text_file(TextInput& in, const char* path);
+void close_text_input(TextInput& in);
+bool text_input_open(const TextInput& in);
+
+// The next line, or false at the end of the input.
+bool read_line(TextInput& in, std::string_view& line);
+
+// Process-wide width of a line and the over-capacity flag.
+int16_t max_line_width();
+void set_max_line_width(int16_t width);
+bool over_capacity();
+
+// Called before the reader waits on a descriptor (to flush pending output).
+using ReadWaitHook = void (*)();
+void set_read_wait_hook(ReadWaitHook hook);
+// Called when a read was interrupted by a signal, before it is retried.
+using InterruptHook = void (*)();
+void set_read_interrupt_hook(InterruptHook hook);
+
+// True when the text holds only spaces, tabs and newlines, or nothing.
+bool is_blank_line(std::string_view text);

@@ -1,0 +1,74 @@
+// The option store: which arguments are option strings, every occurrence of
+// an option as a node in command-line order, and the lookups through which a
+// run reads its settings.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "options/arglist.h"
+
+struct OptNode {
+    int16_t number = 0;
+    int16_t aux = 0;        // last number of a range; negative: no end
+    std::string text;
+    bool has_text = false;  // string nodes carry a text, possibly empty
+    char letter = 0;        // 0: no letter
+};
+
+using OptList = std::vector<OptNode>;
+using RangeList = OptList;  // number = first, aux = last (negative: open)
+
+// Recognition.
+std::size_t count_option_strings(const ArgList& args);
+bool has_option_letter(std::size_t option_count, const ArgList& args, char letter);
+
+// Construction. Stop letters are always the string letters.
+OptList build_option_list(const ArgList& args, std::size_t option_count,
+                          const char* strings, const char* numbers);
+void merge_code_runs(OptList& list);
+OptList split_to_list(const std::string& text, char separator, char letter);
+
+// The three lists of a run and its plain strings.
+struct OptionLists {
+    OptList strings;
+    OptList numbers;
+    OptList flags;
+    std::vector<std::string> plain;  // arguments after the option strings
+};
+OptionLists build_option_lists(const ArgList& args);
+
+// Lookups; none changes its input.
+OptList select_letters(const OptList& list, const char* letters);
+OptList select_letter(const OptList& list, char letter);
+OptList select_pair(const OptList& list, char letter, int p, int q);
+int has_number(const OptList& list, int n);
+int extreme_number(const OptList& list, bool want_largest);
+std::string join_texts(const OptList& list);
+bool has_letter(const OptList& list, char letter);
+// The first occurrence's number, or the default.
+int first_number(const OptList& list, char letter, int fallback);
+// True when `letter` occurs with number n.
+bool has_letter_number(const OptList& list, char letter, int n);
+std::vector<std::string> texts_of(const OptList& list, char letter);
+
+// Bulk maps.
+struct PresenceEntry { char letter; int* target; };
+struct FirstNumberEntry { char letter; int* target; int fallback; };
+struct NumberFlagEntry { int number; int* target; };
+void map_presence(const OptList& list, std::initializer_list<PresenceEntry> entries);
+void map_first_number(const OptList& list, std::initializer_list<FirstNumberEntry> entries);
+void map_number_flags(const OptList& list, std::initializer_list<NumberFlagEntry> entries);
+
+// Shorthands.
+bool expand_shorthand(OptList& list, const OptList& shorthand);
+bool split_double_slash(OptList& list, char separator);
+
+// Ordering and ranges.
+void sort_list(OptList& list, bool by_text);
+RangeList build_ranges(const OptList& list, char on, char off, bool as_off_positions);
+int range_test(const RangeList& ranges, int n);
+
+// Parses a signed decimal number at s (optional sign, then digits) into its
+// low 16 bits; sets `consumed` to the characters read. No digits gives 0.
+int16_t parse_number16(const char* s, std::size_t& consumed);

@@ -1,0 +1,33 @@
+// Buffered byte streams for standard output, standard error and the -^ file.
+//
+// Writes are kept in one large buffer per stream. To keep everything in the
+// order it was written when several streams share a terminal, writing to one
+// stream first flushes any other stream that holds pending bytes. Callers
+// flush everything before they wait for input, a key or the terminal.
+#pragma once
+#include <cstddef>
+#include <string_view>
+
+struct OutStream {
+    int fd = -1;
+    bool owns_fd = false;
+    char* buf = nullptr;
+    std::size_t len = 0;
+    std::size_t cap = 0;
+};
+
+OutStream& standard_output();
+OutStream& standard_error();
+
+// Opens a file for writing: emptied, or appended to when `append` is set.
+bool open_out_file(OutStream& out, const char* path, bool append);
+void close_out_stream(OutStream& out);
+
+void out_write(OutStream& out, const char* data, std::size_t n);
+inline void out_write(OutStream& out, std::string_view s) { out_write(out, s.data(), s.size()); }
+void out_char(OutStream& out, char c);
+void out_flush(OutStream& out);
+// Flushes every stream that holds pending bytes.
+void flush_all_streams();
+// True when the stream is a terminal.
+bool out_is_terminal(const OutStream& out);

@@ -1,0 +1,201 @@
+#include "output/routing.h"
+
+#include <charconv>
+#include <climits>
+#include <unistd.h>
+
+#include "console/console_services.h"
+#include "options/line_reader.h"
+
+namespace {
+void write_number(OutStream& s, long n) {
+    char digits[24];
+    auto res = std::to_chars(digits, digits + sizeof digits, n);
+    out_write(s, digits, static_cast<std::size_t>(res.ptr - digits));
+}
+
+bool is_error_stream(const OutStream* s) { return s == &standard_error(); }
+}  // namespace
+
+void open_output_routing(OutputRouting& r, const OptionLists& lists,
+                         const OptList& output_names) {
+    bool append = has_letter_number(lists.numbers, '+', 1);
+    r.output = &standard_output();
+    r.output_is_file = false;
+    for (const OptNode& n : output_names) {
+        if (n.text.empty()) continue;
+        if (n.text.size() >= 2 && n.text[0] == '/' && n.text[1] == '/') continue;  // unresolved shorthand
+        if (open_out_file(r.file, n.text.c_str(), append)) {
+            r.output = &r.file;
+            r.output_is_file = true;
+            break;
+        }
+    }
+    r.decoration = has_letter(lists.flags, 'V') ? &standard_error() : r.output;
+
+    bool x0 = false;
+    int smallest_header = 0;
+    for (const OptNode& n : lists.numbers) {
+        if (n.letter != 'X') continue;
+        switch (n.number) {
+            case 0: x0 = true; break;
+            case 1: r.warnings_off = true; break;
+            case 2: case 3: case 4: case 5: case 6:
+                if (smallest_header == 0 || n.number < smallest_header) smallest_header = n.number;
+                break;
+            case 7: r.report_names = true; break;
+            case 8: r.report_names = true; r.report_word = false; break;
+            case 11: r.scan_lines = true; break;
+            default: break;
+        }
+    }
+    bool x9 = has_letter_number(lists.numbers, 'X', 9);
+    bool x10 = has_letter_number(lists.numbers, 'X', 10);
+    if (x9 || x10) {
+        r.report_unopened = x9;
+        r.report_opened = x10;
+        r.mark_unopened = false;
+    }
+    if (x0) {
+        r.warnings_off = true;
+        smallest_header = 2;
+    }
+    if (smallest_header == 0 && has_letter(lists.strings, 'F')) smallest_header = 5;
+    switch (smallest_header) {
+        case 3: r.header_mode = HeaderMode::OnOutput; r.header_stream = &standard_error(); break;
+        case 4: r.header_mode = HeaderMode::OnOutput; r.header_stream = r.output; break;
+        case 5: r.header_mode = HeaderMode::EveryInput; r.header_stream = &standard_error(); break;
+        case 6: r.header_mode = HeaderMode::EveryInput; r.header_stream = r.output; break;
+        default: r.header_mode = HeaderMode::Off; r.header_stream = nullptr; break;
+    }
+
+    for (const OptNode& n : lists.numbers)
+        if (n.letter == 'c' && n.number >= 0 && n.number <= 2 && n.number > r.path_mode)
+            r.path_mode = n.number;
+}
+
+void write_header(const OutputRouting& r, OutStream& s, HeaderKind kind, int number,
+                  std::string_view name, bool opened, bool is_stdin) {
+    (void)r;
+    if (kind == HeaderKind::CommandLines) {
+        out_write(s, "INPUT [");
+        write_number(s, number);
+        out_write(s, "]: CMD LINE:");
+    } else if (is_stdin) {
+        out_write(s, "INPUT [");
+        write_number(s, number);
+        out_write(s, "]: STDIN:");
+    } else if (!opened) {
+        out_write(s, "NONE [");
+        write_number(s, number);
+        out_write(s, "]: ");
+        out_write(s, name);
+    } else {
+        out_write(s, "INPUT [");
+        write_number(s, number);
+        out_write(s, "]: ");
+        out_write(s, name);
+    }
+    if (is_error_stream(&s)) {
+        console().clear_to_eol(s);
+        out_char(s, '\r');
+    } else {
+        out_char(s, '\n');
+    }
+}
+
+void begin_input(const OutputRouting& r, HeaderState& st, std::string_view name, bool opened,
+                 bool is_stdin, bool command_lines_pending, bool stdin_suppressed) {
+    if (r.header_mode == HeaderMode::EveryInput && st.output_since_header)
+        out_char(*r.header_stream, '\n');
+    if (r.scan_lines) {
+        OutStream& e = standard_error();
+        out_write(e, "SCAN [");
+        write_number(e, st.input_number);
+        out_write(e, "]: ");
+        out_write(e, name);
+        console().clear_to_eol(e);
+        out_char(e, '\r');
+    }
+    st.output_since_header = false;
+    st.input_number = static_cast<int16_t>(st.input_number + 1);
+    st.header_written = false;
+    if (r.header_mode == HeaderMode::EveryInput && !(stdin_suppressed && is_stdin)) {
+        write_header(r, *r.header_stream,
+                     command_lines_pending ? HeaderKind::CommandLines : HeaderKind::Input,
+                     st.input_number, name, opened, is_stdin);
+        st.header_written = true;
+    }
+}
+
+void end_command_lines(const OutputRouting& r, HeaderState& st, std::string_view name,
+                       bool opened, bool is_stdin) {
+    st.output_since_header = false;
+    st.input_number = static_cast<int16_t>(st.input_number + 1);
+    st.header_written = false;
+    if (r.header_mode == HeaderMode::EveryInput) {
+        out_char(*r.header_stream, '\n');
+        write_header(r, *r.header_stream, HeaderKind::Input, st.input_number, name, opened,
+                     is_stdin);
+        st.header_written = true;
+    }
+}
+
+void before_output_line(const OutputRouting& r, HeaderState& st, std::string_view name,
+                        bool opened, bool is_stdin, bool command_line_active) {
+    if (!r.header_stream || st.output_since_header) return;
+    if (r.header_mode == HeaderMode::OnOutput) out_char(*r.header_stream, '\n');
+    if (!st.header_written)
+        write_header(r, *r.header_stream,
+                     command_line_active ? HeaderKind::CommandLines : HeaderKind::Input,
+                     st.input_number, name, opened, is_stdin);
+    st.header_written = true;
+    st.output_since_header = true;
+    if (is_error_stream(r.header_stream)) out_char(*r.header_stream, '\n');
+}
+
+void report_name(const OutputRouting& r, std::string_view name, bool opened) {
+    if (!r.report_names) return;
+    if (!((opened && r.report_opened) || (!opened && r.report_unopened))) return;
+    OutStream& out = standard_output();
+    console().clear_to_eol(out);
+    if (r.report_word) out_write(out, "MATCHED: ");
+    if (!opened && r.mark_unopened) out_write(out, "+ ");
+    out_write(out, name);
+    out_char(out, '\n');
+}
+
+std::string program_path() {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return std::string();
+    return std::string(buf, static_cast<std::size_t>(n));
+}
+
+std::string program_directory() {
+    std::string p = program_path();
+    std::size_t cut = p.find_last_of('/');
+    if (cut == std::string::npos) return ".";
+    return p.substr(0, cut + 1);
+}
+
+void write_program_path(const OutputRouting& r) {
+    if (r.path_mode == 1) out_write(*r.decoration, program_directory());
+    else if (r.path_mode == 2) out_write(*r.decoration, program_path());
+}
+
+void finish_output(OutputRouting& r) {
+    if (!r.warnings_off && over_capacity()) {
+        OutStream& e = standard_error();
+        out_write(e, "\nWARNING: Line width over capacity (");
+        write_number(e, max_line_width());
+        out_write(e, ").\n");
+    }
+    if (r.header_mode == HeaderMode::EveryInput && is_error_stream(r.header_stream))
+        console().clear_to_eol(standard_error());
+    if (r.output_is_file) {
+        close_out_stream(r.file);
+        r.output = &standard_output();
+        r.output_is_file = false;
+    }
+}

@@ -1,0 +1,60 @@
+// Output streams and headers of a run: where lines, decorations and headers
+// go, the input headers, progress lines, name reports, the program path and
+// the end-of-run clean-up.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "options/option_store.h"
+#include "output/out_stream.h"
+
+enum class HeaderMode { Off, OnOutput, EveryInput };
+
+struct OutputRouting {
+    OutStream file;                 // the -^ file when one opened
+    OutStream* output = nullptr;    // the -^ file or standard output
+    bool output_is_file = false;
+    OutStream* decoration = nullptr;
+    HeaderMode header_mode = HeaderMode::Off;
+    OutStream* header_stream = nullptr;
+    bool warnings_off = false;
+    bool report_names = false;
+    bool report_word = true;
+    bool report_unopened = true, report_opened = true, mark_unopened = true;
+    bool scan_lines = false;
+    int path_mode = -1;             // -c: 0, 1 or 2; -1 when absent
+
+    OutputRouting() = default;
+    OutputRouting(const OutputRouting&) = delete;
+    OutputRouting& operator=(const OutputRouting&) = delete;
+};
+
+struct HeaderState {
+    int16_t input_number = 0;
+    bool output_since_header = false;
+    bool header_written = false;
+};
+
+// Builds the routing; opens the first -^ value that opens. `output_names`
+// are the -^ values after shorthand expansion.
+void open_output_routing(OutputRouting& r, const OptionLists& lists,
+                         const OptList& output_names);
+
+enum class HeaderKind { CommandLines, Input };
+void write_header(const OutputRouting& r, OutStream& stream, HeaderKind kind, int number,
+                  std::string_view name, bool opened, bool is_stdin);
+void begin_input(const OutputRouting& r, HeaderState& st, std::string_view name, bool opened,
+                 bool is_stdin, bool command_lines_pending, bool stdin_suppressed);
+void end_command_lines(const OutputRouting& r, HeaderState& st, std::string_view name,
+                       bool opened, bool is_stdin);
+void before_output_line(const OutputRouting& r, HeaderState& st, std::string_view name,
+                        bool opened, bool is_stdin, bool command_line_active);
+void report_name(const OutputRouting& r, std::string_view name, bool opened);
+void write_program_path(const OutputRouting& r);
+// Warnings (unless switched off), the last header cleared, the file closed.
+void finish_output(OutputRouting& r);
+
+// The program's own full path, and its directory ending in "/".
+std::string program_path();
+std::string program_directory();

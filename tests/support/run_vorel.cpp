@@ -1,0 +1,111 @@
+#include "support/run_vorel.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <signal.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+RunOutput run_vorel(const std::vector<std::string>& args, const RunOptions& opt) {
+    int in_pipe[2], out_pipe[2], err_pipe[2];
+    if (pipe(in_pipe) || pipe(out_pipe) || pipe(err_pipe)) return {};
+    signal(SIGPIPE, SIG_IGN);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in_pipe[0], 0);
+        dup2(out_pipe[1], 1);
+        dup2(err_pipe[1], 2);
+        for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+            close(fd);
+        if (!opt.cwd.empty() && chdir(opt.cwd.c_str()) != 0) _exit(126);
+        for (const std::string& e : opt.env) putenv(const_cast<char*>(e.c_str()));
+        // Keys come from the controlling terminal; tests run without one.
+        setsid();
+        std::vector<char*> argv;
+        std::string bin = VOREL_BINARY;
+        argv.push_back(bin.data());
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execve(bin.c_str(), argv.data(), environ);
+        _exit(127);
+    }
+    close(in_pipe[0]);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    RunOutput r;
+    std::size_t written = 0;
+    int in_fd = in_pipe[1];
+    if (opt.input.empty()) {
+        close(in_fd);
+        in_fd = -1;
+    }
+    fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
+    fcntl(err_pipe[0], F_SETFL, O_NONBLOCK);
+    bool out_open = true, err_open = true;
+    while (out_open || err_open) {
+        pollfd fds[3];
+        int n = 0;
+        int oi = -1, ei = -1, ii = -1;
+        if (out_open) { fds[n] = {out_pipe[0], POLLIN, 0}; oi = n++; }
+        if (err_open) { fds[n] = {err_pipe[0], POLLIN, 0}; ei = n++; }
+        if (in_fd >= 0) { fds[n] = {in_fd, POLLOUT, 0}; ii = n++; }
+        if (poll(fds, static_cast<nfds_t>(n), 60000) <= 0) break;
+        char buf[65536];
+        if (oi >= 0 && fds[oi].revents) {
+            ssize_t got = read(out_pipe[0], buf, sizeof buf);
+            if (got > 0) r.out.append(buf, static_cast<std::size_t>(got));
+            else if (got == 0 || errno != EAGAIN) out_open = false;
+        }
+        if (ei >= 0 && fds[ei].revents) {
+            ssize_t got = read(err_pipe[0], buf, sizeof buf);
+            if (got > 0) r.err.append(buf, static_cast<std::size_t>(got));
+            else if (got == 0 || errno != EAGAIN) err_open = false;
+        }
+        if (ii >= 0 && fds[ii].revents) {
+            ssize_t w = write(in_fd, opt.input.data() + written, opt.input.size() - written);
+            if (w > 0) written += static_cast<std::size_t>(w);
+            if (w < 0 || written == opt.input.size()) {
+                close(in_fd);
+                in_fd = -1;
+            }
+        }
+    }
+    if (in_fd >= 0) close(in_fd);
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return r;
+}
+
+TempDir::TempDir() {
+    char tmpl[] = "/tmp/vorel-test-XXXXXX";
+    char* p = mkdtemp(tmpl);
+    path = p ? p : "/tmp";
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
+
+void TempDir::write(const std::string& name, const std::string& content) const {
+    std::ofstream f(file(name), std::ios::binary);
+    f << content;
+}
+
+std::string TempDir::read(const std::string& name) const {
+    std::ifstream f(file(name), std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}

@@ -1,0 +1,35 @@
+// Runs the built vorel binary as a child process: arguments, standard input
+// and environment in; standard output, standard error and status out.
+#pragma once
+#include <string>
+#include <vector>
+
+struct RunOutput {
+    std::string out;
+    std::string err;
+    int status = -1;   // exit status, or 128 + signal
+};
+
+struct RunOptions {
+    std::string input;                      // written to standard input
+    bool close_stdin = false;               // stdin at end of file without a pipe
+    std::vector<std::string> env;           // extra NAME=value entries
+    std::string cwd;                        // working folder; empty: inherit
+};
+
+RunOutput run_vorel(const std::vector<std::string>& args, const RunOptions& opt = {});
+inline RunOutput run_vorel(const std::vector<std::string>& args, const std::string& input) {
+    RunOptions o;
+    o.input = input;
+    return run_vorel(args, o);
+}
+
+// A fresh temporary folder, removed with its content by the destructor.
+struct TempDir {
+    std::string path;
+    TempDir();
+    ~TempDir();
+    std::string file(const std::string& name) const { return path + "/" + name; }
+    void write(const std::string& name, const std::string& content) const;
+    std::string read(const std::string& name) const;
+};
