@@ -1,8 +1,11 @@
-// Command files of -<: every non-blank line is a command line of its own.
+// Command files of -<: every non-blank line of such a file is a command line
+// of its own. Only the process's own arguments are searched for -<; the runs
+// themselves ignore the letter.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "options/arglist.h"
@@ -14,8 +17,12 @@ struct CommandFileResult {
     int16_t outcome = 0;         // the last run's outcome
 };
 
-// Performs the leading run and the runs of every command-file line.
+// Performs the leading run (the arguments up to the last -< when the first
+// -< is not entry 1) and the runs of every command-file line, in the order of
+// the -< values. The arguments behind L are left to the caller.
 CommandFileResult run_command_files(const ArgList& args, const OptList& shorthand);
 
-// Tokens of one command line, with the quoting rules of command files.
-std::vector<std::string> tokenize_command_line(const std::string& text);
+// Tokens of one command line: blanks separate tokens, double quotes enclose
+// blanks, backslash-quote is a literal quote. More than 32767 tokens is fatal
+// ("\nCMD too long.", status 1).
+std::vector<std::string> tokenize_command_line(std::string_view text);
