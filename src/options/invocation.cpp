@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "console/help.h"
 #include "engine/run_filter.h"
 #include "options/command_files.h"
 #include "options/counted_alloc.h"
@@ -44,6 +45,10 @@ int vorel_main(int argc, char** argv, char** envp) {
     args.reserve(static_cast<std::size_t>(argc));
     for (int i = 0; i < argc; ++i) args.emplace_back(argv[i]);
     if (args.empty()) args.emplace_back("vorel");
+    if (show_long_option(args)) {
+        flush_all_streams();
+        return 0;
+    }
 
     const OptList shorthand = build_shorthand_list(envp);
     CommandFileResult files = run_command_files(args, shorthand);
