@@ -260,9 +260,7 @@ bool start_run(Run& r, const ArgList& args, std::size_t option_count, const OptL
     r.s.env = read_env_settings(lists);
 
     r.inputs = build_input_list(lists, shorthand);
-    OptList output_names = select_letter(lists.strings, '^');
-    expand_shorthand(output_names, shorthand);
-    open_output_routing(r.routing, lists, output_names);
+    open_output_routing(r.routing, lists, shorthand);
 
     install_break_handler(r.s.screen);
     perform_screen_actions(r.s.screen);

@@ -63,7 +63,8 @@ bool fill(TextInput& in) {
     if (wait_hook) wait_hook();
     for (;;) {
         std::size_t room = stream_buffer_size - in.end;
-        ssize_t got = ::read(in.fd, in.buf + in.end, room);
+        if (room > in.read_budget) room = in.read_budget;
+        ssize_t got = room == 0 ? 0 : ::read(in.fd, in.buf + in.end, room);
         if (got < 0 && errno == EINTR) {
             if (interrupt_hook) interrupt_hook();
             continue;
@@ -72,6 +73,7 @@ bool fill(TextInput& in) {
             in.at_eof = true;
             return false;
         }
+        in.read_budget -= static_cast<std::size_t>(got);
         bool ctrl_z = false;
         std::size_t old_end = in.end;
         in.end = text_mode(in.buf, in.end, in.end + static_cast<std::size_t>(got), ctrl_z);

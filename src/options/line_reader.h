@@ -17,6 +17,9 @@ struct TextInput {
     std::size_t pos = 0;  // first unread byte
     std::size_t end = 0;  // end of valid bytes
     bool at_eof = false;  // no more bytes will come (end of file, error or Ctrl-Z)
+    // Bytes that may still be read from fd; the input list lowers it for a
+    // file that the run is also writing, so the input ends where it stood.
+    std::size_t read_budget = static_cast<std::size_t>(-1);
 };
 
 // Attaches an open descriptor; owns_fd makes close_text_input close it.

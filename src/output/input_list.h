@@ -1,24 +1,43 @@
-// The input list of a run: -f names and -F patterns, consumed from the front.
-// An empty name stands for standard input.
+// The input list of a run: the -f names, then the names the -F patterns
+// found, consumed from the front. An empty name stands for standard input.
+// Under -+0 a name that does not open is walked into as a directory: its
+// entries take its place at the front of the list.
 #pragma once
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "engine/events.h"
 #include "options/line_reader.h"
 #include "options/option_store.h"
+#include "output/file_names.h"
+#include "output/name_masks.h"
 #include "output/routing.h"
 
+struct InputEntry {
+    std::string name;       // as written, or as the folder listed it
+    int walk_parent = -1;   // the walked directory it came from (index in `walked`)
+};
+
+// A directory the walk went into, linked to the one it was found in. The
+// chain from an entry upwards is the path being walked.
+struct WalkedDirectory {
+    FileId id;
+    int parent = -1;
+};
+
 struct InputList {
-    std::deque<std::string> names;
-    bool stdin_suppressed = false;
-    bool walk_directories = false;
-    bool any_patterns = false;
-    OptList include_masks;   // -*
-    OptList exclude_masks;   // -`
+    std::deque<InputEntry> names;
+    bool stdin_suppressed = false;   // -F given, yet no names: stdin is not read
+    bool walk_directories = false;   // -+0
+    NameMasks masks;
+    std::vector<WalkedDirectory> walked;
 };
 
 InputList build_input_list(const OptionLists& lists, const OptList& shorthand);
+
+// The names a -F pattern finds, sorted as the folder lists them upper-cased.
+std::vector<std::string> expand_pattern(const std::string& pattern);
 
 enum class OpenResult { StandardInput, OpenedFile, NoFile, Replaced };
 
@@ -30,11 +49,9 @@ struct CurrentInput {
     bool is_stdin = false;
 };
 
-// Takes the front entry of the list and opens it. On Replaced the entry was
-// a directory whose entries now stand at the front of the list.
+// Takes the front entry of the list and opens it: masks, name report,
+// events 18 and 19. On Replaced the entry was a directory whose entries now
+// stand at the front of the list.
 OpenResult open_input(InputList& list, CurrentInput& current, const OutputRouting& routing,
                       Events& ev);
 void close_input(CurrentInput& current);
-
-// ASCII a-z to A-Z.
-std::string upper_ascii(std::string_view s);

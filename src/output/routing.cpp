@@ -6,6 +6,7 @@
 
 #include "console/console_services.h"
 #include "options/line_reader.h"
+#include "output/file_names.h"
 
 namespace {
 void write_number(OutStream& s, long n) {
@@ -17,15 +18,12 @@ void write_number(OutStream& s, long n) {
 bool is_error_stream(const OutStream* s) { return s == &standard_error(); }
 }  // namespace
 
-void open_output_routing(OutputRouting& r, const OptionLists& lists,
-                         const OptList& output_names) {
+void open_output_routing(OutputRouting& r, const OptionLists& lists, const OptList& shorthand) {
     bool append = has_letter_number(lists.numbers, '+', 1);
     r.output = &standard_output();
     r.output_is_file = false;
-    for (const OptNode& n : output_names) {
-        if (n.text.empty()) continue;
-        if (n.text.size() >= 2 && n.text[0] == '/' && n.text[1] == '/') continue;  // unresolved shorthand
-        if (open_out_file(r.file, n.text.c_str(), append)) {
+    for (const OptNode& n : file_name_values(lists, '^', shorthand)) {
+        if (open_write_file(r.file, n.text, append)) {
             r.output = &r.file;
             r.output_is_file = true;
             break;

@@ -36,10 +36,9 @@ struct HeaderState {
     bool header_written = false;
 };
 
-// Builds the routing; opens the first -^ value that opens. `output_names`
-// are the -^ values after shorthand expansion.
-void open_output_routing(OutputRouting& r, const OptionLists& lists,
-                         const OptList& output_names);
+// Builds the routing; opens the first -^ value that opens (shorthands of
+// `shorthand` replaced first).
+void open_output_routing(OutputRouting& r, const OptionLists& lists, const OptList& shorthand);
 
 enum class HeaderKind { CommandLines, Input };
 void write_header(const OutputRouting& r, OutStream& stream, HeaderKind kind, int number,

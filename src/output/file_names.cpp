@@ -1,0 +1,196 @@
+#include "output/file_names.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+std::string upper_ascii(std::string_view s) {
+    std::string out(s);
+    upper_ascii_in_place(out);
+    return out;
+}
+
+void upper_ascii_in_place(std::string& s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+void backslashes_to_slashes(std::string& s) { std::replace(s.begin(), s.end(), '\\', '/'); }
+
+OptList file_name_values(const OptionLists& lists, char letter, const OptList& shorthand) {
+    OptList values = select_letter(lists.strings, letter);
+    for (OptNode& n : values) backslashes_to_slashes(n.text);
+    expand_shorthand(values, shorthand);
+    // A VORELFILES entry may itself be written with backslashes.
+    for (OptNode& n : values) backslashes_to_slashes(n.text);
+    return values;
+}
+
+bool names_no_file(std::string_view name) {
+    return name.empty() || (name.size() >= 2 && name[0] == '/' && name[1] == '/');
+}
+
+namespace {
+
+char upper_char(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upper_char(a[i]) != upper_char(b[i])) return false;
+    return true;
+}
+
+// The entry of `dir` whose name equals `component` without regard to case;
+// of several, the first in byte order.
+bool match_entry(const std::string& dir, std::string_view component, std::string& found) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return false;
+    bool have = false;
+    while (const dirent* e = ::readdir(d)) {
+        std::string_view n(e->d_name);
+        if (!same_ignoring_case(n, component)) continue;
+        if (!have || n < std::string_view(found)) {
+            found.assign(n);
+            have = true;
+        }
+    }
+    ::closedir(d);
+    return have;
+}
+
+// `name` spelt as the folders hold it, matching each component without
+// regard to case. False when some component has no match.
+bool match_components(const std::string& name, std::string& out) {
+    out.clear();
+    std::size_t i = 0;
+    while (i < name.size()) {
+        if (name[i] == '/') {
+            out.push_back('/');
+            ++i;
+            continue;
+        }
+        std::size_t j = name.find('/', i);
+        if (j == std::string::npos) j = name.size();
+        std::string_view component(name.data() + i, j - i);
+        if (component == "." || component == "..") {
+            out.append(component);
+        } else {
+            std::string found;
+            if (!match_entry(out, component, found)) return false;
+            out.append(found);
+        }
+        i = j;
+    }
+    return !out.empty();
+}
+
+// Tries the spellings of a name in their order until `attempt` succeeds.
+template <class Attempt>
+bool with_spellings(const std::string& name, Attempt attempt) {
+    if (attempt(name)) return true;
+    std::string upper = upper_ascii(name);
+    if (upper != name && attempt(upper)) return true;
+    std::string matched;
+    return match_components(name, matched) && matched != name && matched != upper &&
+           attempt(matched);
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool is_directory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int open_retrying(const char* path, int flags) {
+    int fd;
+    do {
+        fd = ::open(path, flags);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+}  // namespace
+
+bool open_read_file(TextInput& in, const std::string& name, FileId* id) {
+    if (names_no_file(name)) return false;
+    return with_spellings(name, [&](const std::string& path) {
+        int fd = open_retrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) return false;
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return false;
+        }
+        attach_text_input(in, fd, true);
+        if (id) *id = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+        return true;
+    });
+}
+
+bool open_write_file(OutStream& out, const std::string& name, bool append) {
+    if (names_no_file(name)) return false;
+    std::string target;
+    std::string upper = upper_ascii(name);
+    std::string matched;
+    if (exists(name)) {
+        target = name;
+    } else if (exists(upper)) {
+        target = upper;
+    } else if (match_components(name, matched)) {
+        target = matched;
+    } else {
+        // A new file: its folder is found like any name, its own part is
+        // spelt as given.
+        target = name;
+        std::size_t cut = name.find_last_of('/');
+        if (cut != std::string::npos && cut > 0) {
+            std::string dir = name.substr(0, cut);
+            std::string found;
+            if (!is_directory(dir)) {
+                if (is_directory(upper.substr(0, cut))) target = upper.substr(0, cut) + name.substr(cut);
+                else if (match_components(dir, found)) target = found + name.substr(cut);
+            }
+        }
+    }
+    return open_out_file(out, target.c_str(), append);
+}
+
+bool list_directory(const std::string& dir, DirListing& out) {
+    return with_spellings(dir, [&](const std::string& path) {
+        int fd = open_retrying(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st;
+        if (::fstat(fd, &st) != 0) {
+            ::close(fd);
+            return false;
+        }
+        DIR* d = ::fdopendir(fd);
+        if (!d) {
+            ::close(fd);
+            return false;
+        }
+        std::vector<std::pair<std::string, std::string>> keyed;  // upper-cased, as listed
+        while (const dirent* e = ::readdir(d)) {
+            std::string_view n(e->d_name);
+            if (n == "." || n == "..") continue;
+            keyed.emplace_back(upper_ascii(n), std::string(n));
+        }
+        ::closedir(d);
+        std::sort(keyed.begin(), keyed.end());
+        out.path = path;
+        out.id = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+        out.entries.clear();
+        out.entries.reserve(keyed.size());
+        for (auto& k : keyed) out.entries.push_back(std::move(k.second));
+        return true;
+    });
+}

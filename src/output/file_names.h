@@ -1,0 +1,56 @@
+// File names as vorel's users write them: "\" and "/" both separate, names
+// are case-insensitive, and a shorthand "//#" that VORELFILES did not fill
+// names no file at all. Used by the input list, the side files and the -^
+// output file.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "options/line_reader.h"
+#include "options/option_store.h"
+#include "output/out_stream.h"
+
+// ASCII a-z to A-Z.
+std::string upper_ascii(std::string_view s);
+void upper_ascii_in_place(std::string& s);
+
+// Every "\" becomes "/".
+void backslashes_to_slashes(std::string& s);
+
+// The values of a file-name option (-f, -^, -u, -U) in option order:
+// backslashes read as slashes first, then the "//#" shorthand replaced.
+OptList file_name_values(const OptionLists& lists, char letter, const OptList& shorthand);
+
+// True for a name that can never be a file: empty, or still in the shorthand
+// form "//..." (never read as an absolute path).
+bool names_no_file(std::string_view name);
+
+// Identity of a file on its device.
+struct FileId {
+    uint64_t dev = 0;
+    uint64_t ino = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+// Opens an existing file for reading in text mode: by the exact spelling,
+// then upper-cased, then by a case-insensitive match of each component.
+// A directory does not open. `id`, when given, receives the file's identity.
+bool open_read_file(TextInput& in, const std::string& name, FileId* id = nullptr);
+
+// Opens a file for writing (emptied, or appended to): an existing file whose
+// name differs only in case is the one written; otherwise the file is
+// created under the spelling given, inside the (case-insensitively found)
+// folder.
+bool open_write_file(OutStream& out, const std::string& name, bool append);
+
+// The entries of a folder, "." and ".." left out, hidden entries included,
+// sorted by their upper-cased names (ties by their own bytes).
+struct DirListing {
+    std::string path;                  // the folder's spelling that opened
+    FileId id;
+    std::vector<std::string> entries;
+};
+// False when `dir` (found case-insensitively like a file) cannot be listed.
+bool list_directory(const std::string& dir, DirListing& out);
