@@ -11,6 +11,7 @@ constexpr std::size_t out_buffer_size = 64 * 1024;
 // The stream that holds unflushed bytes, if any. Only one can: a write to
 // another stream flushes it first, so the bytes leave in write order.
 OutStream* pending = nullptr;
+WriteInterruptHook write_interrupt_hook = nullptr;
 
 // The standard streams live for the whole process with static buffers.
 char std_out_buffer[out_buffer_size];
@@ -22,7 +23,10 @@ void write_all(int fd, const char* p, std::size_t n) {
     while (n > 0) {
         ssize_t w = ::write(fd, p, n);
         if (w < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR) {
+                if (write_interrupt_hook) write_interrupt_hook();
+                continue;
+            }
             return;  // write errors are not reported
         }
         p += w;
@@ -91,5 +95,7 @@ void out_write(OutStream& out, const char* data, std::size_t n) {
 }
 
 void out_char(OutStream& out, char c) { out_write(out, &c, 1); }
+
+void set_write_interrupt_hook(WriteInterruptHook hook) { write_interrupt_hook = hook; }
 
 bool out_is_terminal(const OutStream& out) { return out.fd >= 0 && ::isatty(out.fd) == 1; }

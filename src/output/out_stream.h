@@ -31,3 +31,6 @@ void out_flush(OutStream& out);
 void flush_all_streams();
 // True when the stream is a terminal.
 bool out_is_terminal(const OutStream& out);
+// Called when a write was interrupted by a signal, before it is retried.
+using WriteInterruptHook = void (*)();
+void set_write_interrupt_hook(WriteInterruptHook hook);
