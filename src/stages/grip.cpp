@@ -1,14 +1,40 @@
 #include "stages/grip.h"
 
 GripSettings read_grip_settings(const OptionLists& lists) {
-    (void)lists;
-    return {};
+    GripSettings s;
+    s.strings = texts_of(lists.strings, 'g');
+    s.active = !s.strings.empty();
+    s.mode = static_cast<CompareMode>(first_number(lists.numbers, 'G', default_compare_mode));
+    s.all_required = has_letter_number(lists.numbers, 'J', 1) || has_letter_number(lists.numbers, 'J', 0);
+    s.window = static_cast<int16_t>(first_number(lists.numbers, '!', 0));
+    return s;
+}
+
+bool grip_test(std::string_view line, const std::vector<std::string>& strings, CompareMode mode,
+               bool all_required) {
+    if (strings.empty() || line.empty()) return false;
+    for (const std::string& g : strings) {
+        const bool r = compare_by_mode(g, line, mode);
+        if (r != all_required) return r;  // any-mode: first hit; all-mode: first miss
+    }
+    return all_required;
 }
 
 Pass grip_stage(const GripSettings& s, GripState& st, Line& line, Events& ev) {
-    (void)st;
-    (void)line;
-    (void)ev;
     if (!s.active) return Pass::Keep;
-    return Pass::Keep;
+    if (!st.started) {
+        st.since_grip = s.window;
+        st.started = true;
+    }
+    if (grip_test(line.text(), s.strings, s.mode, s.all_required)) {
+        ev.raise(EventGrip);
+        st.since_grip = 0;
+        return Pass::Keep;
+    }
+    if (st.since_grip < s.window) {
+        ++st.since_grip;
+        return Pass::Keep;
+    }
+    ev.raise(EventGripWindow);
+    return Pass::Drop;
 }

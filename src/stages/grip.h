@@ -1,16 +1,38 @@
-// Stage: grip step: -g strings select lines, with the -! window.
+// Stage: grip step. The -g strings select lines under the -G compare mode
+// (-J1/-J0: all strings must match); -! lets a number of lines after each
+// gripped line pass as well.
 #pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "engine/events.h"
 #include "engine/line.h"
 #include "options/option_store.h"
+#include "stages/compare.h"
 
 struct GripSettings {
-    bool active = false;
+    bool active = false;               // some -g value exists
+    std::vector<std::string> strings;  // -g values, command-line order
+    CompareMode mode = default_compare_mode;  // first -G
+    bool all_required = false;         // -J1 or -J0
+    int16_t window = 0;                // first -!; negative acts as 0
 };
 
-struct GripState {};
+struct GripState {
+    // Non-gripped lines accepted since the last gripped line. It starts at
+    // the window size, so nothing passes through the window before the
+    // first gripped line of the run.
+    int16_t since_grip = 0;
+    bool started = false;
+};
 
 GripSettings read_grip_settings(const OptionLists& lists);
 
-// Returns Drop when the line is dropped; returns at once when inactive.
+// True when the line is gripped; an empty line never is.
+bool grip_test(std::string_view line, const std::vector<std::string>& strings, CompareMode mode,
+               bool all_required);
+
+// Events 7 (gripped) and 21 (dropped outside the window).
 Pass grip_stage(const GripSettings& s, GripState& st, Line& line, Events& ev);

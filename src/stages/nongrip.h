@@ -1,16 +1,31 @@
-// Stage: non-grip test: -~ strings and plain strings mark a line for deletion.
+// Stage: non-grip test. The -~ values and every plain string after the
+// options delete the lines that contain them (-J2/-J0: all must occur;
+// -C1/-C0: case ignored). The stage only decides; the loop drops the line
+// (event 16) or, under -=, hands it to the environment editor regardless.
 #pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "engine/events.h"
 #include "engine/line.h"
 #include "options/option_store.h"
 
 struct NonGripSettings {
-    bool active = false;
+    bool active = false;               // some non-grip string exists
+    std::vector<std::string> strings;  // -~ values, then the plain strings
+    bool all_required = false;         // -J2 or -J0
+    bool ignore_case = false;          // -C1 or -C0
 };
 
 struct NonGripState {};
 
 NonGripSettings read_nongrip_settings(const OptionLists& lists);
 
-// Returns Drop when the line is dropped; returns at once when inactive.
+// True when the line is to be deleted. An empty string is never found, and
+// nothing is found in an empty line.
+bool nongrip_test(std::string_view line, const std::vector<std::string>& strings, bool all_required,
+                  bool ignore_case);
+
+// Drop: the line is to be deleted. Raises no event itself.
 Pass nongrip_stage(const NonGripSettings& s, NonGripState& st, Line& line, Events& ev);
