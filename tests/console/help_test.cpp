@@ -31,7 +31,7 @@ TEST_P(HelpLevel, LevelAndH) {
 const LevelCase level_cases[] = {
     {"none", {"-a", "x"}, 0, false},
     {"h", {"-h"}, 1, true},
-    {"h_among_letters", {"-ih5"}, 1, true},
+    {"h_among_letters", {"-i5h"}, 1, true},
     {"H", {"-H"}, 2, false},
     {"hH", {"-hH"}, 2, true},
     {"h_and_H_apart", {"-h", "-a", "-H"}, 2, true},
@@ -91,7 +91,9 @@ TEST(WriteHelp, NameInTexts) {
         write_help(out, c.request, "MY.TOOL");
         close_out_stream(out);
         std::string got = dir.read("out");
-        if (c.whole) EXPECT_EQ(got, c.whole);
+        if (c.whole) {
+            EXPECT_EQ(got, c.whole);
+        }
         if (c.starts) {
             std::size_t banner_end = got.find('\n');
             ASSERT_NE(banner_end, std::string::npos);
