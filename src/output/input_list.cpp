@@ -44,14 +44,17 @@ bool walk_into(InputList& list, const InputEntry& entry) {
     return true;
 }
 
-// A run that also reads the file it writes reads it as it stood when it was
-// opened as an input; otherwise its own output would keep feeding it.
+bool writes_into(const OutStream* stream, const FileId& id) {
+    struct stat st;
+    return stream && stream->fd >= 0 && ::fstat(stream->fd, &st) == 0 && S_ISREG(st.st_mode) &&
+           FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)} == id;
+}
+
+// A run that also reads the file it writes (its -^ file, or the file its
+// standard output or decorations are sent to) reads it as it stood when it
+// was opened as an input; otherwise its own output would feed it for ever.
 void stop_at_own_output(const OutputRouting& routing, TextInput& in, const FileId& id) {
-    if (!routing.output_is_file) return;
-    struct stat out_st;
-    if (::fstat(routing.file.fd, &out_st) != 0) return;
-    if (FileId{static_cast<uint64_t>(out_st.st_dev), static_cast<uint64_t>(out_st.st_ino)} != id)
-        return;
+    if (!writes_into(routing.output, id) && !writes_into(routing.decoration, id)) return;
     flush_all_streams();
     struct stat in_st;
     if (::fstat(in.fd, &in_st) == 0 && in_st.st_size >= 0)

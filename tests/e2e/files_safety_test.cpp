@@ -2,6 +2,7 @@
 // control characters, unreadable names, and a -^ file that is also read.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
@@ -66,8 +67,11 @@ TEST(FilesSafety, UnreadableNames) {
     EXPECT_EQ(run_in(dir, {"-fdangling", "-x19"}).status, 0);
     EXPECT_EQ(run_in(dir, {"-fdangling", "-x18"}).status, 2);
     EXPECT_EQ(run_in(dir, {"-fdangling", "-+0", "-X6"}).out, "NONE [1]: DANGLING\n");
+}
 
+TEST(FilesSafety, UnreadableByPermission) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+    TempDir dir;
     dir.write("locked.txt", "secret\n");
     fs::permissions(dir.file("locked.txt"), fs::perms::none);
     EXPECT_EQ(run_in(dir, {"-flocked.txt", "-X8"}).out, "+ LOCKED.TXT\n");
@@ -94,9 +98,27 @@ TEST(FilesSafety, OutputFileAlsoAnInput) {
         dir.write("a.txt", "a1\n");
         dir.write("out.txt", "old\n");
         fs::remove(dir.file("new.txt"));
-        RunOutput r = run_in(dir, c.args);
-        EXPECT_EQ(dir.read(c.written), c.file) << c.args[0] << " " << c.args[1];
-        EXPECT_EQ(r.status, 0);
+        // Through a time limit: a run that fed itself would never end.
+        std::string cmd = "cd '" + dir.path + "' && timeout 20 '" VOREL_BINARY "'";
+        for (const std::string& a : c.args) cmd += " '" + a + "'";
+        EXPECT_EQ(std::system((cmd + " </dev/null 2>/dev/null").c_str()), 0) << cmd;
+        EXPECT_EQ(dir.read(c.written), c.file) << cmd;
+    }
+}
+
+// The same holds for a file that standard output or, under -V, the
+// decorations are appended to by the shell.
+TEST(FilesSafety, RedirectedOutputAlsoAnInput) {
+    TempDir dir;
+    const std::string cases[][2] = {
+        {"-fa.txt >> a.txt", "a1\na2\na1\na2\n"},
+        {"-fa.txt -V -bX 2>> a.txt >/dev/null", "a1\na2\nXX"},
+    };
+    for (const auto& c : cases) {
+        dir.write("a.txt", "a1\na2\n");
+        std::string cmd = "cd '" + dir.path + "' && timeout 20 '" VOREL_BINARY "' " + c[0] + " </dev/null";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << c[0];
+        EXPECT_EQ(dir.read("a.txt"), c[1]) << c[0];
     }
 }
 
