@@ -1,0 +1,264 @@
+// The console in a real terminal: keys typed into a pseudo-terminal, the
+// echo, breaks, the terminal's mode given back, and what the screen shows
+// after -& actions, the countdown and a header's clear to end of line.
+// Also the same options without any terminal.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "support/run_vorel.h"
+#include "support/terminal_session.h"
+
+namespace {
+
+std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The five -& values before the screen slots; the fifth is the break code.
+std::vector<std::string> break_code(int code) {
+    return {"-&0", "-&0", "-&0", "-&0", "-&" + std::to_string(code)};
+}
+
+struct KeyCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string typed;
+    int status;
+    std::string shown;  // what the terminal received
+};
+
+class TypedKey : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(TypedKey, StatusEchoAndModeBack) {
+    const KeyCase& c = GetParam();
+    PtySession s(with(c.args, {"-c0"}));
+    ASSERT_TRUE(s.wait_for_keyboard());
+    s.type(c.typed);
+    EXPECT_EQ(s.finish(), c.status);
+    EXPECT_EQ(s.output, c.shown);
+    EXPECT_TRUE(same_mode(s.initial_mode, s.mode()));
+}
+
+const std::string f1_list_a = "-$a";
+const std::string f1_list_rest = "-/255$;b";  // keys a, 255 ';' (F1), b
+
+const KeyCase key_cases[] = {
+    {"letter_position", {"-$abc"}, "b", 2, "b"},
+    {"wrong_key_rings", {"-$abc"}, "xc", 3, "\ac"},
+    {"f1_xterm", {"-j28", f1_list_a, f1_list_rest}, "\x1bOP", 2, "[59]"},
+    {"f1_vt220", {"-j28", f1_list_a, f1_list_rest}, "\x1b[11~", 2, "[59]"},
+    {"after_extended_entry", {"-j28", f1_list_a, f1_list_rest}, "b", 3, "b"},
+    {"up_arrow_no_list", {"-$"}, "\x1b[A", 0, "[72]"},
+    {"left_arrow_application", {"-$"}, "\x1bOD", 0, "[75]"},
+    {"page_down", {"-$"}, "\x1b[6~", 0, "[81]"},
+    {"delete_key", {"-$"}, "\x1b[3~", 0, "[83]"},
+    {"alt_letter", {"-$"}, "\x1bx", 0, "[45]"},
+    {"esc_ends_silently", {"-$abc"}, "\x1b", 0, ""},
+    {"esc_code", {"-$abc", "-j24"}, "\x1b", 27, ""},
+    {"enter_is_13", {"-$", "-j24"}, "\r", 13, "\r"},
+    {"ctrl_z_is_a_key", {"-$", "-j24", "-j21"}, "\x1a", 26, ""},
+    {"backspace_is_8", {"-$", "-j24", "-j21"}, "\x7f", 8, ""},
+    {"ctrl_c_breaks", with(break_code(7), {"-$abc"}), "\x03", 7, ""},
+    {"ctrl_backslash_breaks", with(break_code(9), {"-$abc"}), "\x1c", 9, ""},
+    {"break_without_code", {"-$abc"}, "\x03", 0, ""},
+    {"break_during_tune", with(break_code(6), {"-Z1", "-Z20000"}), "\x03", 6, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TypedKey, ::testing::ValuesIn(key_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TerminalBreak, SignalsDuringKeyWait) {
+    for (int sig : {SIGINT, SIGQUIT}) {
+        PtySession s(with(break_code(5), {"-$abc", "-c0"}));
+        ASSERT_TRUE(s.wait_for_keyboard());
+        s.signal(sig);
+        EXPECT_EQ(s.finish(), 5) << sig;
+        EXPECT_EQ(s.output, "");
+        EXPECT_TRUE(same_mode(s.initial_mode, s.mode())) << sig;
+    }
+}
+
+TEST(TerminalBreak, AfterWrongKeyOutputIsFlushed) {
+    PtySession s(with(break_code(4), {"-$abc", "-c0"}));
+    ASSERT_TRUE(s.wait_for_keyboard());
+    s.type("x");
+    ASSERT_TRUE(s.wait_for_output("\a"));
+    s.type("\x03");
+    EXPECT_EQ(s.finish(), 4);
+    EXPECT_EQ(s.output, "\a");
+    EXPECT_TRUE(same_mode(s.initial_mode, s.mode()));
+}
+
+TEST(TerminalBreak, EndingSignalGivesModeBack) {
+    PtySession s({"-$abc", "-c0"});
+    ASSERT_TRUE(s.wait_for_keyboard());
+    s.signal(SIGTERM);
+    EXPECT_EQ(s.finish(), 128 + SIGTERM);
+    EXPECT_TRUE(same_mode(s.initial_mode, s.mode()));
+}
+
+TEST(TerminalKeys, TimeoutTakesDefaultKey) {
+    PtySession s({"-&1", "-&0", "-&0", "-&89", "-$YN", "-c0"});
+    EXPECT_EQ(s.finish(), 1);
+    EXPECT_EQ(s.output, "Y");
+    EXPECT_TRUE(same_mode(s.initial_mode, s.mode()));
+}
+
+TEST(TerminalKeys, KeysTypedDuringTuneAreReadAfterIt) {
+    PtySession s({"-Z1", "-Z300", "-$abc", "-c0"});
+    ASSERT_TRUE(s.wait_for_keyboard());  // taken at the first note's poll
+    s.type("c");
+    EXPECT_EQ(s.finish(), 3);
+    EXPECT_EQ(s.output, "c");
+    EXPECT_TRUE(same_mode(s.initial_mode, s.mode()));
+}
+
+// The echo goes to the decoration stream: the output (here a file), the
+// error stream under -V (here the terminal), or the -^ file.
+TEST(TerminalKeys, EchoFollowsDecorationStream) {
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        std::string stdout_file, terminal, out_file;
+    };
+    const std::string out = dir.file("out");
+    const Case cases[] = {
+        {{"-$abc", "-:line", "-c0"}, "bline", "", ""},
+        {{"-V", "-$abc", "-:line", "-c0"}, "line", "b", ""},
+        {{"-^" + out, "-$abc", "-:line", "-c0"}, "", "", "bline"},
+    };
+    for (const Case& c : cases) {
+        PtyOptions o;
+        o.stdout_path = dir.file("stdout");
+        PtySession s(c.args, o);
+        ASSERT_TRUE(s.wait_for_keyboard());
+        s.type("b");
+        EXPECT_EQ(s.finish(), 2);
+        EXPECT_EQ(dir.read("stdout"), c.stdout_file);
+        EXPECT_EQ(s.output, c.terminal);
+        EXPECT_EQ(dir.read("out"), c.out_file);
+    }
+}
+
+// Without a controlling terminal nothing is written for the screen or the
+// speaker, and a key read ends at once with 0.
+TEST(NoTerminal, NothingWrittenNoKeyWaits) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"-$abc", "-:x", "-c0"},
+        {"-&0", "-&0", "-&0", "-&0", "-&0", "-&1", "-&1", "-&1", "-&1", "-&1", "-&1", "-:x", "-c0"},
+        {"-z440", "-Z30", "-z880", "-Z30", "-:x", "-c0"},
+        {"-&0", "-&0", "-&5", "-&0", "-$", "-:x", "-c0"},
+    };
+    for (const auto& args : cases) {
+        RunOutput r = run_vorel(args, "");
+        EXPECT_EQ(r.status, 0) << args[0];
+        EXPECT_EQ(r.out, "x") << args[0];
+        EXPECT_EQ(r.err, "") << args[0];
+    }
+}
+
+TEST(NoTerminal, TimeoutStillTakesDefaultKey) {
+    RunOutput r = run_vorel({"-&1", "-&0", "-&0", "-&78", "-$YN", "-c0"}, "");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "N");
+}
+
+// ---- the screen, as tmux shows it ---------------------------------------------
+
+const char* const fill_screen = "printf 'row1\\nrow2\\nrow3\\nrow4\\nrow5\\nrow6\\nabcdefghij'\n";
+
+// Arguments for the shell, each in single quotes.
+std::string quoted(const std::vector<std::string>& args) {
+    std::string s;
+    for (const std::string& a : args) s += " '" + a + "'";
+    return s;
+}
+
+struct ScreenCase {
+    const char* name;
+    std::vector<std::string> args;    // -& values from the column slot on
+    std::vector<std::string> rows;    // the first seven rows afterwards
+    std::pair<int, int> cursor;       // 0-based column, row
+};
+
+class TerminalScreen : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(TerminalScreen, ScreenAndCursor) {
+    const ScreenCase& c = GetParam();
+    TmuxSession t(std::string(fill_screen) + "\"$VOREL\"" + quoted(with(break_code(0), c.args)) +
+                      " -c0 </dev/null; echo $? > status\n",
+                  40, 10);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_for_file("status"));
+    std::vector<std::string> rows = t.screen();
+    rows.resize(7);
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(t.cursor(), c.cursor);
+}
+
+const ScreenCase screen_cases[] = {
+    {"nothing", {},
+     {"row1", "row2", "row3", "row4", "row5", "row6", "abcdefghij"}, {10, 6}},
+    {"cursor_and_clear_line", {"-&3", "-&2", "-&1"},
+     {"row1", "ro", "row3", "row4", "row5", "row6", "abcdefghij"}, {2, 1}},
+    {"off_screen_cursor_stays", {"-&41", "-&2", "-&1"},
+     {"row1", "row2", "row3", "row4", "row5", "row6", "abcdefghij"}, {10, 6}},
+    {"delete_two_lines", {"-&1", "-&2", "-&0", "-&2"},
+     {"row1", "row4", "row5", "row6", "abcdefghij", "", ""}, {0, 1}},
+    {"delete_negative_one_line", {"-&1", "-&2", "-&0", "-&-5"},
+     {"row1", "row3", "row4", "row5", "row6", "abcdefghij", ""}, {0, 1}},
+    {"insert_line", {"-&1", "-&2", "-&0", "-&0", "-&1"},
+     {"row1", "", "row2", "row3", "row4", "row5", "row6"}, {0, 1}},
+    {"clear_screen_last", {"-&5", "-&5", "-&1", "-&0", "-&0", "-&1"},
+     {"", "", "", "", "", "", ""}, {0, 0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TerminalScreen, ::testing::ValuesIn(screen_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The countdown at the top right: calm colours first, then red and blinking
+// for the last two seconds, and the cells blank again afterwards.
+TEST(ScreenCountdown, ShownInColourThenCleared) {
+    TmuxSession t("printf 'top line text\\n'\n\"$VOREL\" '-&3' '-&0' '-&3' '-$' -c0 </dev/null; "
+                  "echo $? > status\n",
+                  40, 6);
+    ASSERT_TRUE(t.started());
+    bool calm_seen = false, urgent_seen = false;
+    for (int i = 0; i < 400 && !t.wait_for_file("status", 10); ++i) {
+        std::vector<std::string> plain = t.screen();
+        std::vector<std::string> coloured = t.screen(true);
+        if (plain.empty() || coloured.empty()) continue;
+        const std::string& top = plain[0];
+        const std::string& attrs = coloured[0];
+        if (top.size() >= 31 && top.compare(29, 2, " 3") == 0) {
+            calm_seen = true;
+            EXPECT_NE(attrs.find("46m"), std::string::npos) << attrs;  // cyan background
+        }
+        if (top.size() >= 31 && top.compare(29, 2, " 1") == 0) {
+            urgent_seen = true;
+            EXPECT_NE(attrs.find("41m"), std::string::npos) << attrs;  // red background
+            EXPECT_NE(attrs.find("5m"), std::string::npos) << attrs;   // blinking
+        }
+    }
+    ASSERT_TRUE(t.wait_for_file("status"));
+    EXPECT_TRUE(calm_seen);
+    EXPECT_TRUE(urgent_seen);
+    EXPECT_EQ(t.screen()[0], "top line text");
+}
+
+// A header on the error stream clears the rest of its row before the
+// carriage return, so no old text is left behind it.
+TEST(ScreenHeaders, ErrorStreamHeaderClearsRestOfRow) {
+    TmuxSession t("printf 'ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ\\r'\n"
+                  "echo a | \"$VOREL\" -X5 >/dev/null; echo $? > status\n",
+                  40, 6);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_for_file("status"));
+    EXPECT_EQ(t.screen()[0], "INPUT [1]: STDIN:");
+}
+
+}  // namespace
