@@ -47,6 +47,8 @@ RunOutput run_vorel(const std::vector<std::string>& args, const RunOptions& opt)
         close(in_fd);
         in_fd = -1;
     }
+    // Nothing may block: the child can fill its output pipe while we feed it.
+    if (in_fd >= 0) fcntl(in_fd, F_SETFL, O_NONBLOCK);
     fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
     fcntl(err_pipe[0], F_SETFL, O_NONBLOCK);
     bool out_open = true, err_open = true;
@@ -72,7 +74,7 @@ RunOutput run_vorel(const std::vector<std::string>& args, const RunOptions& opt)
         if (ii >= 0 && fds[ii].revents) {
             ssize_t w = write(in_fd, opt.input.data() + written, opt.input.size() - written);
             if (w > 0) written += static_cast<std::size_t>(w);
-            if (w < 0 || written == opt.input.size()) {
+            if ((w < 0 && errno != EAGAIN) || written == opt.input.size()) {
                 close(in_fd);
                 in_fd = -1;
             }
