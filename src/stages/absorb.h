@@ -1,16 +1,17 @@
-// Stage: absorb blanks: -a turns runs of blanks into one.
+// Stage: absorb blanks (-a): every run of blanks (spaces and tabs) becomes
+// one space, leading and trailing runs included.
 #pragma once
 #include "engine/events.h"
 #include "engine/line.h"
 #include "options/option_store.h"
 
 struct AbsorbSettings {
-    bool active = false;
+    bool active = false;  // -a
 };
 
 struct AbsorbState {};
 
 AbsorbSettings read_absorb_settings(const OptionLists& lists);
 
-// Returns Drop when the line is dropped; returns at once when inactive.
+// Event 12 when the line changed; never drops the line.
 Pass absorb_stage(const AbsorbSettings& s, AbsorbState& st, Line& line, Events& ev);

@@ -1,16 +1,25 @@
-// Stage: case: -t1 upper, -t2 lower.
+// Stage: case (-t1 upper, else -t2 lower). Only the 26 ASCII letters change.
 #pragma once
+#include <string>
+#include <string_view>
+
 #include "engine/events.h"
 #include "engine/line.h"
 #include "options/option_store.h"
 
 struct LetterCaseSettings {
-    bool active = false;
+    bool active = false;    // -t1, or -t2
+    bool to_upper = false;  // -t1 wins over -t2
 };
 
 struct LetterCaseState {};
 
 LetterCaseSettings read_letter_case_settings(const OptionLists& lists);
 
-// Returns Drop when the line is dropped; returns at once when inactive.
+void convert_case(std::string& line, bool to_upper);
+
+// Index of the first letter that convert_case would change, or npos.
+std::size_t first_case_change(std::string_view line, bool to_upper);
+
+// No event; never drops the line.
 Pass letter_case_stage(const LetterCaseSettings& s, LetterCaseState& st, Line& line, Events& ev);

@@ -1,14 +1,17 @@
 #include "stages/tabs.h"
 
+#include "stages/blanks.h"
+
 TabsSettings read_tabs_settings(const OptionLists& lists) {
-    (void)lists;
-    return {};
+    TabsSettings s;
+    s.active = has_letter_number(lists.numbers, 't', 0);
+    return s;
 }
 
-Pass tabs_stage(const TabsSettings& s, TabsState& st, Line& line, Events& ev) {
-    (void)st;
-    (void)line;
-    (void)ev;
+Pass tabs_stage(const TabsSettings& s, TabsState&, Line& line, Events& ev) {
     if (!s.active) return Pass::Keep;
+    if (!has_tab(line.text())) return Pass::Keep;
+    tabs_to_spaces(line.edit());
+    ev.raise(EventTabs);
     return Pass::Keep;
 }

@@ -1,16 +1,16 @@
-// Stage: tabs to blanks: -t0.
+// Stage: tabs to blanks (-t0): every tab becomes one space; no tab stops.
 #pragma once
 #include "engine/events.h"
 #include "engine/line.h"
 #include "options/option_store.h"
 
 struct TabsSettings {
-    bool active = false;
+    bool active = false;  // -t0
 };
 
 struct TabsState {};
 
 TabsSettings read_tabs_settings(const OptionLists& lists);
 
-// Returns Drop when the line is dropped; returns at once when inactive.
+// Event 9 when a tab was replaced; never drops the line.
 Pass tabs_stage(const TabsSettings& s, TabsState& st, Line& line, Events& ev);

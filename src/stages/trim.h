@@ -1,16 +1,19 @@
-// Stage: trim blanks: -T0, -T1, -T2.
+// Stage: trim blanks (-T1 leading, -T2 trailing, -T0 or both: both ends).
+// A run of newlines at the very end of the line stays.
 #pragma once
 #include "engine/events.h"
 #include "engine/line.h"
 #include "options/option_store.h"
+#include "stages/blanks.h"
 
 struct TrimSettings {
-    bool active = false;
+    bool active = false;  // some -T0, -T1 or -T2
+    TrimMode mode = TrimMode::None;
 };
 
 struct TrimState {};
 
 TrimSettings read_trim_settings(const OptionLists& lists);
 
-// Returns Drop when the line is dropped; returns at once when inactive.
+// Event 10 when blanks were removed; never drops the line.
 Pass trim_stage(const TrimSettings& s, TrimState& st, Line& line, Events& ev);
