@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "console/env_store.h"
 #include "console/help.h"
 #include "engine/run_filter.h"
 #include "options/command_files.h"
@@ -48,6 +49,12 @@ int vorel_main(int argc, char** argv, char** envp) {
     if (show_long_option(args)) {
         flush_all_streams();
         return 0;
+    }
+    // The shell integration's helper; see console/env_store.h.
+    if (args.size() == 2 && is_env_pending_option(args[1])) {
+        int status = print_env_pending(args[1]);
+        flush_all_streams();
+        return status;
     }
 
     const OptList shorthand = build_shorthand_list(envp);
