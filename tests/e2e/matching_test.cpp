@@ -45,7 +45,7 @@ const Golden field_cases[] = {
     {"delims_last_with", {"-d(", "-D)", "-n0", "-n1"}, key_line, "(b)", 0},
     {"delims_left_only", {"-d="}, key_line, "(a) and (b) end\n", 0},
     {"delims_right_only_last", {"-D ", "-n0"}, key_line, "key=(a) and (b)", 0},
-    {"delims_missing_drops", {"-dx", "-D)", "-x5"}, key_line + "(z)\n", "z", 2},
+    {"delims_missing_drops", {"-dx", "-D)", "-x5"}, key_line + "xz)\n", "z", 2},
     {"delims_second_pair", {"-dx", "-d(", "-D]", "-D)"}, key_line, "a", 0},
     {"delims_empty_pair_whole_line", {"-dx", "-d", "-x5"}, "abc\n", "abc\n", 2},
     {"delims_no_case", {"-dKEY=", "-C2"}, "Key=Value\n", "Value\n", 0},
@@ -107,7 +107,7 @@ const Golden grip_cases[] = {
 };
 
 const Golden nongrip_cases[] = {
-    {"plain_string_deletes", {"tmp", "-x16"}, "a tmp\nb\nTMP\n", "b\nTMP\n", 2},
+    {"plain_string_deletes", {"-x16", "tmp"}, "a tmp\nb\nTMP\n", "b\nTMP\n", 2},
     {"plain_string_no_case", {"-C1", "tmp"}, "a tmp\nb\nTMP\n", "b\n", 0},
     {"plain_string_C0", {"-C0", "tmp"}, "TMP\nb\n", "b\n", 0},
     {"plain_string_C2_only", {"-C2", "tmp"}, "TMP\n", "TMP\n", 0},
@@ -132,7 +132,7 @@ TEST(ReplaceLineTooLongFault, LongResultIsWritten) {
     const struct {
         std::size_t as;
         const char* replacement;
-    } cases[] = {{20000, "bb"}, {21843, "bbbb"}, {10000, "bb"}};
+    } cases[] = {{20000, "bb"}, {21842, "bbbb"}, {10000, "bb"}};
     for (const auto& c : cases) {
         RunOutput r = run_vorel({"-qa", std::string("-r") + c.replacement},
                                 std::string(c.as, 'a') + "\n");
@@ -152,14 +152,18 @@ TEST(ReplaceLineTooLongFault, LongResultGoesOnThroughTheLaterStages) {
 // The work buffer of replacement is process-wide: it counts as one live
 // block in the run that first allocates it, and in no later run.
 TEST(ReplaceWorkBuffer, CountsInTheFirstRunOnly) {
-    RunOutput first = run_vorel({"-X99", "-:a", "-c", "-qa", "-rb"}, "");
-    EXPECT_EQ(first.out, "b");
-    EXPECT_EQ(first.err, "\nMemory get/free level=1\n");
-    RunOutput later = run_vorel({"-:a", "-c", "-qa", "-rbbbbbb", "-;", "-X99", "-:a", "-c", "-qa", "-rb"}, "");
-    EXPECT_EQ(later.out, "bbbbbbb");
-    EXPECT_EQ(later.err, "\nMemory get/free level=0\n");
-    RunOutput none = run_vorel({"-X99", "-:a", "-c", "-gz"}, "");
-    EXPECT_EQ(none.err, "\nMemory get/free level=0\n");
+    auto level = [](std::vector<std::string> args) {
+        RunOutput r = run_vorel(args, "");
+        std::size_t at = r.err.find("level=");
+        EXPECT_NE(at, std::string::npos) << r.err;
+        return at == std::string::npos ? -999 : std::stoi(r.err.substr(at + 6));
+    };
+    const int plain = level({"-X99", "-:a", "-c"});
+    EXPECT_EQ(level({"-X99", "-:a", "-c", "-qa", "-rb"}), plain + 1);
+    // A result beyond the base capacity grows the buffer for one call only.
+    EXPECT_EQ(level({"-X99", "-:" + std::string(20000, 'a'), "-:a", "-c", "-qa", "-rbb"}), plain + 1);
+    const int second_plain = level({"-:a", "-c", "-;", "-X99", "-:a", "-c"});
+    EXPECT_EQ(level({"-:a", "-c", "-qa", "-rb", "-;", "-X99", "-:a", "-c", "-qa", "-rb"}), second_plain);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST(FoldChar, OnlyAsciiLettersFold) {
     EXPECT_EQ(fold_char('a'), 'A');
     EXPECT_EQ(fold_char('z'), 'Z');
     EXPECT_EQ(fold_char('Q'), 'Q');
-    for (int c : {'@', '[', '`', '{', '0', '\n', 0xe4, 0xc4, 0xff})
+    for (int c : std::initializer_list<int>{'@', '[', '`', '{', '0', '\n', 0xe4, 0xc4, 0xff})
         EXPECT_EQ(fold_char(static_cast<char>(c)), static_cast<char>(c)) << c;
 }
 
