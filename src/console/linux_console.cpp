@@ -445,7 +445,8 @@ public:
             fed += queued;
             if (raw_active) read_tty_bytes(0);
         }
-        if (fed >= ms) return;
+        // A device takes samples ahead of playing them (and one that plays
+        // nowhere takes them at once): the clock decides when the pause ends.
         for (int64_t left = deadline - now_ms(); left > 0; left = deadline - now_ms()) wait_ms(left);
     }
 

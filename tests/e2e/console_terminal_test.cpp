@@ -167,6 +167,40 @@ TEST(NoTerminal, TimeoutStillTakesDefaultKey) {
     EXPECT_EQ(r.out, "N");
 }
 
+// Without a speaker device the tune is synthesised on the default audio
+// output; here that output is the audio library's file plugin, so the
+// samples can be looked at: a square wave of the note's frequency for the
+// note's duration, nothing for a rest.
+TEST(Sound, TuneSynthesisedOnAudioOutput) {
+    TempDir dir;
+    dir.write("asound.conf", "pcm.!default { type file slave.pcm { type null } file \"" +
+                                 dir.file("samples.raw") + "\" format \"raw\" }\n");
+    RunOptions o;
+    o.env = {"ALSA_CONFIG_PATH=" + dir.file("asound.conf")};
+    RunOutput r = run_vorel({"-z440", "-Z200", "-z0", "-Z100", "-z880", "-Z100", "-:x", "-c0"}, o);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "x");
+    EXPECT_EQ(r.err, "");
+    const std::string raw = dir.read("samples.raw");
+    const std::size_t frames_per_ms = 44100 / 1000;  // 44.1, rounded down per note below
+    ASSERT_GE(raw.size(), 2 * (200 + 100) * frames_per_ms);
+    ASSERT_LE(raw.size(), 2 * (200 + 100) * (frames_per_ms + 1));  // the rest adds nothing
+    auto sign_changes = [&](std::size_t from, std::size_t frames) {
+        int changes = 0;
+        for (std::size_t i = from + 1; i < from + frames; ++i) {
+            auto sample = [&](std::size_t k) {
+                return static_cast<int16_t>(static_cast<unsigned char>(raw[2 * k]) |
+                                            static_cast<unsigned char>(raw[2 * k + 1]) << 8);
+            };
+            if ((sample(i) < 0) != (sample(i - 1) < 0)) ++changes;
+        }
+        return changes;
+    };
+    // Two changes per period: 440 Hz for 200 ms, then 880 Hz for 100 ms.
+    EXPECT_NEAR(sign_changes(0, 8820), 176, 2);
+    EXPECT_NEAR(sign_changes(8820, 4410), 176, 2);
+}
+
 // ---- the screen, as tmux shows it ---------------------------------------------
 
 const char* const fill_screen = "printf 'row1\\nrow2\\nrow3\\nrow4\\nrow5\\nrow6\\nabcdefghij'\n";
