@@ -49,6 +49,29 @@ std::size_t find_folded(std::string_view text, std::string_view pattern) {
     return text_not_found;
 }
 
+// Case-sensitive search. Lines are mostly short, where memchr on the first
+// byte and a compare beat memmem's per-call set-up; after many false
+// candidates the rest goes to memmem, which stays linear on any input.
+std::size_t find_exact(std::string_view text, std::string_view pattern) {
+    const char* base = text.data();
+    const char* end = base + text.size();
+    const std::size_t m = pattern.size();
+    const char* last = end - m + 1;  // candidates lie before this
+    const char first = pattern[0];
+    int misses = 0;
+    for (const char* p = base; p < last; ++p) {
+        if (misses == 16) {
+            const void* hit = memmem(p, static_cast<std::size_t>(end - p), pattern.data(), m);
+            return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - base) : text_not_found;
+        }
+        p = find_byte(p, last, first);
+        if (!p) break;
+        if (std::memcmp(p + 1, pattern.data() + 1, m - 1) == 0) return static_cast<std::size_t>(p - base);
+        ++misses;
+    }
+    return text_not_found;
+}
+
 bool has_letter_in(std::string_view s) {
     for (char c : s)
         if (is_letter(c)) return true;
@@ -123,8 +146,7 @@ void normalise_blanks(std::string& s) {
 std::size_t find_text(std::string_view text, std::string_view pattern, bool ignore_case) {
     if (text.empty() || pattern.empty() || pattern.size() > text.size()) return text_not_found;
     if (ignore_case && has_letter_in(pattern)) return find_folded(text, pattern);
-    const void* hit = memmem(text.data(), text.size(), pattern.data(), pattern.size());
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : text_not_found;
+    return find_exact(text, pattern);
 }
 
 std::size_t find_end(std::string_view text, std::string_view pattern, bool ignore_case) {
