@@ -341,8 +341,14 @@ RangeList build_ranges(const OptList& list, char on, char off, bool as_off_posit
     for (std::size_t i = 0; i < ranges.size(); ++i) {
         const OptNode& r = ranges[i];
         if (r.aux < 0) break;
-        if (i + 1 < ranges.size()) offr.push_back(range_node(r.aux, ranges[i + 1].number - 2));
-        else offr.push_back(range_node(r.aux, -1));
+        if (i + 1 < ranges.size()) {
+            // A gap that covers nothing is left out: a repeated range that
+            // starts at 1 would give it the last -1, which means "no end".
+            if (ranges[i + 1].number - 2 >= r.aux)
+                offr.push_back(range_node(r.aux, ranges[i + 1].number - 2));
+        } else {
+            offr.push_back(range_node(r.aux, -1));
+        }
     }
     return offr;
 }
