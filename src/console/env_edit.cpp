@@ -1,19 +1,22 @@
 #include "console/env_edit.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "console/env_chain.h"
 
 namespace {
 
 // The program's own block is stored so that later runs of this process see
-// its changes; the file is of no use once the process ends.
+// its changes; the file is of no use once the process ends. The handler
+// allocates nothing: it may run after a fatal stop for lack of memory.
 EnvOwner own_stored;
+char own_folder[4096];
 bool own_cleanup_registered = false;
 
 void remove_own_image() {
     EnvStore store;
-    if (!open_env_store(store, env_state_folder(), false)) return;
+    if (!open_env_store(store, own_folder, false)) return;
     remove_env_image(store, own_stored);
     close_env_store(store);
 }
@@ -53,14 +56,17 @@ bool env_edit_line(const EnvSettings& s, EnvState& st, std::string_view line, Ou
 void finish_env(const EnvSettings& s, EnvState& st) {
     if (!s.active) return;
     EnvStore store;
+    const std::string folder = env_state_folder();
     bool open = false;
     for (std::size_t i = 0; i < st.chain.size(); ++i) {
         const EnvBlock& b = st.chain[i];
         if (!b.changed || b.owner.start == 0) continue;
-        if (!open && !open_env_store(store, env_state_folder(), true)) break;
+        if (!open && !open_env_store(store, folder, true)) break;
         open = true;
-        if (save_env_image(store, b.owner, b.image) && i == 0 && !own_cleanup_registered) {
+        if (save_env_image(store, b.owner, b.image) && i == 0 && !own_cleanup_registered &&
+            folder.size() < sizeof own_folder) {
             own_stored = b.owner;
+            std::memcpy(own_folder, folder.c_str(), folder.size() + 1);
             own_cleanup_registered = std::atexit(remove_own_image) == 0;
         }
     }

@@ -1,6 +1,7 @@
 #include "console/env_store.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -143,6 +144,10 @@ const std::string_view* entry_named(const std::vector<std::string_view>& entries
 
 constexpr std::string_view pending_prefix = "--env-pending=";
 
+void format_image_name(const EnvOwner& owner, char* buf, std::size_t size) {
+    std::snprintf(buf, size, "%d-%llu", owner.pid, owner.start);
+}
+
 }  // namespace
 
 std::string env_state_folder() {
@@ -151,12 +156,12 @@ std::string env_state_folder() {
     return "/tmp/vorel-" + std::to_string(::getuid());
 }
 
-bool open_env_store(EnvStore& store, const std::string& folder, bool create) {
+bool open_env_store(EnvStore& store, const char* folder, bool create) {
     store.dir = -1;
-    if (create && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (create && ::mkdir(folder, 0700) != 0 && errno != EEXIST) return false;
     int fd;
     do {
-        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return false;
     struct stat st;
@@ -175,7 +180,9 @@ void close_env_store(EnvStore& store) {
 }
 
 std::string env_image_name(const EnvOwner& owner) {
-    return std::to_string(owner.pid) + "-" + std::to_string(owner.start);
+    char name[48];
+    format_image_name(owner, name, sizeof name);
+    return name;
 }
 
 bool valid_env_image(std::string_view image) {
@@ -220,8 +227,10 @@ bool save_env_image(const EnvStore& store, const EnvOwner& owner, std::string_vi
 
 void remove_env_image(const EnvStore& store, const EnvOwner& owner) {
     if (store.dir < 0) return;
+    char name[48];
+    format_image_name(owner, name, sizeof name);
     FolderLock lock(store.dir, LOCK_EX);
-    ::unlinkat(store.dir, env_image_name(owner).c_str(), 0);
+    ::unlinkat(store.dir, name, 0);
 }
 
 bool is_env_pending_option(std::string_view arg) {

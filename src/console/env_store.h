@@ -19,7 +19,10 @@ std::string env_state_folder();
 
 // Opens (and with `create`, makes) the folder; false when it is missing,
 // not a real folder, foreign or open to others.
-bool open_env_store(EnvStore& store, const std::string& folder, bool create);
+bool open_env_store(EnvStore& store, const char* folder, bool create);
+inline bool open_env_store(EnvStore& store, const std::string& folder, bool create) {
+    return open_env_store(store, folder.c_str(), create);
+}
 void close_env_store(EnvStore& store);
 
 std::string env_image_name(const EnvOwner& owner);
@@ -34,7 +37,8 @@ bool load_env_image(const EnvStore& store, const EnvOwner& owner, std::string& i
 bool take_env_image(const EnvStore& store, const EnvOwner& owner, std::string& image);
 // Stores the image; files of processes that are gone are removed on the way.
 bool save_env_image(const EnvStore& store, const EnvOwner& owner, std::string_view image);
-// Removes the owner's image, if any.
+// Removes the owner's image, if any; allocates nothing, so that it can run
+// while the process ends.
 void remove_env_image(const EnvStore& store, const EnvOwner& owner);
 
 // The hidden helper of the shell integration: with "--env-pending=PID" as

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,22 @@ exit
 )SH",
                            true);
     EXPECT_EQ(r.out, "P=[1]\n");
+}
+
+// Runs of one invocation share the program's own block through the store;
+// its image goes when the process ends.
+TEST(EnvOwnBlock, LaterRunsOfTheProcessSeeItsChanges) {
+    TempDir dir;
+    RunOptions opt;
+    opt.env = {"XDG_RUNTIME_DIR=" + dir.path, "VOREL_T=abc", "VOREL_U=1"};
+    RunOutput r = run_vorel({"-=1", "-:=VOREL_T", "-;", "-=1", "-:vorel_t=", "-;", "-=1",
+                             "-:=VOREL_T", "-:=VOREL_U"},
+                            opt);
+    EXPECT_EQ(r.out, "abc1");
+    EXPECT_EQ(r.status, 0);
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("vorel"), ec));
+    EXPECT_FALSE(ec);
 }
 
 INSTANTIATE_TEST_SUITE_P(Env, EnvShell, ::testing::Values("bash", "zsh"),
