@@ -263,11 +263,19 @@ TEST(ScreenCountdown, ShownInColourThenCleared) {
     ASSERT_TRUE(t.started());
     bool calm_seen = false, urgent_seen = false;
     for (int i = 0; i < 400 && !t.wait_for_file("status", 10); ++i) {
-        std::vector<std::string> plain = t.screen();
+        // One capture with attributes; the text is what is left without them.
         std::vector<std::string> coloured = t.screen(true);
-        if (plain.empty() || coloured.empty()) continue;
-        const std::string& top = plain[0];
+        if (coloured.empty()) continue;
         const std::string& attrs = coloured[0];
+        std::string top;
+        for (std::size_t k = 0; k < attrs.size(); ++k) {
+            if (attrs[k] == '\x1b') {
+                k = attrs.find('m', k);
+                if (k == std::string::npos) break;
+                continue;
+            }
+            top += attrs[k];
+        }
         if (top.size() >= 31 && top.compare(29, 2, " 3") == 0) {
             calm_seen = true;
             EXPECT_NE(attrs.find("46m"), std::string::npos) << attrs;  // cyan background
