@@ -205,5 +205,8 @@ void countdown_wait(int16_t timeout, int16_t beep_at, int16_t flash, int16_t def
         con.key_wait(countdown_step_ms);
     }
     if (flash > 0) con.restore_cells();
-    if (!con.key_waiting() && default_key != 0) con.push_back_key(default_key & 0xff);
+    // A default key whose low byte is 0 would read as the first half of an
+    // extended key and then wait for its second code, so the timeout would
+    // never end the read: it counts as no default key.
+    if (!con.key_waiting() && (default_key & 0xff) != 0) con.push_back_key(default_key & 0xff);
 }

@@ -140,6 +140,7 @@ const KeyCase key_cases[] = {
     {"typeahead_cleared", {"-$ab", "-j25"}, {{'a', 0}, {'b', 100}}, 2, "b", 0, 100},
     {"timeout_default_key", {"-&10", "-&0", "-&5", "-&89", "-$YN"}, {}, 1, "Y", 0, 10000, 10200},
     {"timeout_alone", {"-&10", "-$YN"}, {}, 0, "", 0, 10000, 10200},
+    {"timeout_default_key_256_ends", {"-&1", "-&0", "-&0", "-&256", "-$YN"}, {}, 0, "", 0, 1000, 1100},
     {"key_before_timeout", {"-&10", "-$YN"}, {{'N', 3000}}, 2, "N", 0, 3000, 3100},
     {"wrong_key_restarts_countdown", {"-&2", "-$YN"}, {{'x', 1500}}, 0, "\a", 0, 3500, 3700},
     {"zero_timeout_waits_for_key", {"-&0", "-$abc"}, {{'a', 2000}}, 1, "a", 0, 2000, 2000},
@@ -189,6 +190,13 @@ TEST(Countdown, KeyEndsItAndKeepsDefaultBack) {
                                                "write 30 1 206 ' 2 '", "restore"};
     EXPECT_EQ(con.calls({"save", "write", "restore", "push"}), expected);
     EXPECT_EQ(con.now_ms, 1200);
+}
+
+TEST(Countdown, DefaultKeyWithZeroLowByteIsNoKey) {
+    RecordingConsole con;
+    countdown_wait(1, 0, 0, 0x200);
+    EXPECT_TRUE(con.calls({"push"}).empty());
+    EXPECT_GE(con.now_ms, 1000);
 }
 
 TEST(Countdown, NoTimeoutNoFlash) {
