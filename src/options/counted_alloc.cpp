@@ -3,6 +3,7 @@
 // releases what it allocated leaves the count where it found it.
 #include "options/counted_alloc.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 #include <unistd.h>
@@ -42,12 +43,21 @@ void set_fatal_flush_hook(FatalFlushHook hook) { fatal_flush = hook; }
 
 void fail_lack_of_memory() {
     // No allocation may happen here: we are out of memory.
+    static const char msg[] = "\nLack of memory.";
+    fail_with_message(msg, sizeof msg - 1);
+}
+
+void fail_with_message(const char* message, std::size_t n) {
     FatalFlushHook hook = fatal_flush;
     fatal_flush = nullptr;
     if (hook) hook();
-    static const char msg[] = "\nLack of memory.";
-    ssize_t ignored = ::write(2, msg, sizeof msg - 1);
-    (void)ignored;
+    while (message && n > 0) {
+        ssize_t w = ::write(2, message, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) break;
+        message += w;
+        n -= static_cast<std::size_t>(w);
+    }
     _exit(1);
 }
 

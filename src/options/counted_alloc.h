@@ -17,6 +17,10 @@ void release(void* block);
 // status 1. Output already handed to a stream is flushed first.
 [[noreturn]] void fail_lack_of_memory();
 
+// Ends the process with status 1 in the same way after writing `n` bytes of
+// `message` (none when null) to the error stream.
+[[noreturn]] void fail_with_message(const char* message, std::size_t n);
+
 // Called before the process ends on a fatal condition, to flush pending
 // output. The output layer installs it; nothing is called when unset.
 using FatalFlushHook = void (*)();

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "options/counted_alloc.h"
+
 namespace {
 constexpr std::size_t out_buffer_size = 64 * 1024;
 
@@ -19,15 +21,37 @@ char std_err_buffer[out_buffer_size];
 OutStream std_out_stream{1, false, std_out_buffer, 0, out_buffer_size};
 OutStream std_err_stream{2, false, std_err_buffer, 0, out_buffer_size};
 
-void write_all(int fd, const char* p, std::size_t n) {
+void append(char* msg, std::size_t cap, std::size_t& len, const char* text) {
+    while (*text && len < cap) msg[len++] = *text++;
+}
+
+// Ends the process after a failed write or close of `out` (see the header).
+// Nothing is allocated here: memory may be what ran out.
+void fail_output(OutStream& out, int error) {
+    if (&out == &std_err_stream) return;
+    out.len = 0;  // what it held is lost; nothing may try to write it again
+    if (pending == &out) pending = nullptr;
+    if (error == EPIPE) fail_with_message(nullptr, 0);
+    char msg[512];
+    std::size_t len = 0;
+    append(msg, sizeof msg - 1, len, "vorel: ");
+    append(msg, sizeof msg - 1, len, out.name.empty() ? "standard output" : out.name.c_str());
+    append(msg, sizeof msg - 1, len, ": ");
+    append(msg, sizeof msg - 1, len, std::strerror(error));
+    msg[len++] = '\n';
+    fail_with_message(msg, len);
+}
+
+void write_all(OutStream& out, const char* p, std::size_t n) {
     while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
+        ssize_t w = ::write(out.fd, p, n);
         if (w < 0) {
             if (errno == EINTR) {
                 if (write_interrupt_hook) write_interrupt_hook();
                 continue;
             }
-            return;  // write errors are not reported
+            fail_output(out, errno);
+            return;  // the error stream: the bytes are dropped
         }
         p += w;
         n -= static_cast<std::size_t>(w);
@@ -54,6 +78,7 @@ bool open_out_file(OutStream& out, const char* path, bool append) {
     out = OutStream{};
     out.fd = fd;
     out.owns_fd = true;
+    out.name = path;
     return true;
 }
 
@@ -61,15 +86,20 @@ void close_out_stream(OutStream& out) {
     out_flush(out);
     if (pending == &out) pending = nullptr;
     if (!out.owns_fd) return;  // the standard streams stay open
-    if (out.fd >= 0) ::close(out.fd);
+    if (out.fd >= 0 && ::close(out.fd) != 0 && errno != EINTR) {
+        out.fd = -1;
+        fail_output(out, errno);
+    }
     delete[] out.buf;
+    std::string().swap(out.name);  // moving an empty name in would keep the block
     out = OutStream{};
 }
 
 void out_flush(OutStream& out) {
     if (out.len > 0) {
-        write_all(out.fd, out.buf, out.len);
+        std::size_t n = out.len;
         out.len = 0;
+        write_all(out, out.buf, n);
     }
     if (pending == &out) pending = nullptr;
 }
@@ -85,7 +115,7 @@ void out_write(OutStream& out, const char* data, std::size_t n) {
     if (out.len + n > out.cap) {
         out_flush(out);
         if (n >= out.cap) {
-            write_all(out.fd, data, n);
+            write_all(out, data, n);
             return;
         }
     }

@@ -4,8 +4,16 @@
 // order it was written when several streams share a terminal, writing to one
 // stream first flushes any other stream that holds pending bytes. Callers
 // flush everything before they wait for input, a key or the terminal.
+//
+// A write to standard output or a file that fails ends the process: output
+// that cannot be written must not end in a run reported as done. The error
+// stream gets "vorel: NAME: REASON" (NAME is "standard output" or the file's
+// name) and the exit status is 1; a closed pipe (EPIPE) ends it quietly with
+// status 1, as the reader went away on purpose. A failing error stream is
+// ignored: there is nowhere left to report anything.
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 struct OutStream {
@@ -14,6 +22,7 @@ struct OutStream {
     char* buf = nullptr;
     std::size_t len = 0;
     std::size_t cap = 0;
+    std::string name{};  // for the message when a write fails; empty: standard output
 };
 
 OutStream& standard_output();
@@ -21,6 +30,8 @@ OutStream& standard_error();
 
 // Opens a file for writing: emptied, or appended to when `append` is set.
 bool open_out_file(OutStream& out, const char* path, bool append);
+// Flushes and, for a file, closes; a failed flush or close ends the process
+// as a failed write does.
 void close_out_stream(OutStream& out);
 
 void out_write(OutStream& out, const char* data, std::size_t n);

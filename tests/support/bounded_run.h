@@ -1,0 +1,28 @@
+// Runs the built vorel binary under bounds: a time limit (the child is
+// killed when it hits it, and the result says so), an optional address-space
+// limit, standard streams on files or descriptors, and the child's peak
+// memory (resident set) from wait4.
+#pragma once
+#include <string>
+#include <vector>
+
+struct BoundedOptions {
+    std::string stdin_path;       // empty: /dev/null
+    std::string stdout_path;      // empty: /dev/null (unless stdout_fd is set)
+    int stdout_fd = -1;           // used as standard output when not negative
+    std::string cwd;              // empty: inherit
+    int timeout_s = 60;
+    long address_limit_kb = 0;    // RLIMIT_AS in KiB; 0: none
+    bool ignore_sigpipe = false;  // the child starts with SIGPIPE ignored
+    std::string binary;           // empty: the built vorel
+};
+
+struct BoundedResult {
+    int status = -1;         // exit status, or 128 + signal
+    bool signaled = false;
+    bool timed_out = false;
+    long peak_rss_kb = 0;    // ru_maxrss of the child
+    std::string err;         // everything written to standard error
+};
+
+BoundedResult run_bounded(const std::vector<std::string>& args, const BoundedOptions& opt = {});
