@@ -63,7 +63,7 @@ void stop_at_own_output(const OutputRouting& routing, TextInput& in, const FileI
 
 }  // namespace
 
-std::vector<std::string> expand_pattern(const std::string& pattern) {
+std::vector<std::string> expand_pattern(const std::string& pattern, FileId* listed) {
     std::vector<std::string> names;
     DirListing listing;
     // The pattern names a directory (or nothing at all): every entry stays.
@@ -89,6 +89,7 @@ std::vector<std::string> expand_pattern(const std::string& pattern) {
     // directory as it opened (it ends in "/").
     const bool prefixed = listing.path != ".";
 
+    if (listed) *listed = listing.id;
     for (std::string& e : listing.entries) {
         if (!pattern_keeps(upper_ascii(e), name_part, bare)) continue;
         names.push_back(prefixed ? listing.path + e : std::move(e));
@@ -104,9 +105,16 @@ InputList build_input_list(const OptionLists& lists, const OptList& shorthand) {
     OptList patterns = select_letter(lists.strings, 'F');
     for (OptNode& n : patterns) backslashes_to_slashes(n.text);
     split_double_slash(patterns, ';');
-    for (const OptNode& p : patterns)
-        for (std::string& name : expand_pattern(p.text))
-            list.names.push_back(InputEntry{std::move(name)});
+    for (const OptNode& p : patterns) {
+        FileId folder;
+        std::vector<std::string> found = expand_pattern(p.text, &folder);
+        if (found.empty()) continue;
+        // A walk from these names starts in the folder the pattern listed: a
+        // link back to it is a loop like a link to any walked folder.
+        const int root = static_cast<int>(list.walked.size());
+        list.walked.push_back(WalkedDirectory{folder, -1});
+        for (std::string& name : found) list.names.push_back(InputEntry{std::move(name), root});
+    }
 
     list.walk_directories = has_letter_number(lists.numbers, '+', 0);
     list.masks = read_name_masks(lists);

@@ -36,8 +36,9 @@ struct InputList {
 
 InputList build_input_list(const OptionLists& lists, const OptList& shorthand);
 
-// The names a -F pattern finds, sorted as the folder lists them upper-cased.
-std::vector<std::string> expand_pattern(const std::string& pattern);
+// The names a -F pattern finds, sorted as the folder lists them upper-cased;
+// `listed`, when given, receives the identity of the folder listed.
+std::vector<std::string> expand_pattern(const std::string& pattern, FileId* listed = nullptr);
 
 enum class OpenResult { StandardInput, OpenedFile, NoFile, Replaced };
 
