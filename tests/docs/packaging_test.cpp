@@ -44,7 +44,8 @@ void expect_installed_tree(const fs::path& prefix) {
     std::string problem;
     std::string manual = installed_manual(prefix / "share" / "man" / "man1", problem);
     EXPECT_EQ(problem, "");
-    EXPECT_EQ(manual, docs::read_file(docs::source_dir() / "man" / "vorel.1"));
+    EXPECT_TRUE(manual == docs::read_file(docs::source_dir() / "man" / "vorel.1"))
+        << "the installed manual page is not man/vorel.1 (is the build up to date?)";
 
     struct Copy {
         const char* installed;
@@ -56,9 +57,9 @@ void expect_installed_tree(const fs::path& prefix) {
     };
     for (const Copy& c : copies) {
         ASSERT_TRUE(fs::exists(prefix / c.installed)) << c.installed;
-        EXPECT_EQ(docs::read_file(prefix / c.installed),
-                  docs::read_file(docs::source_dir() / c.source))
-            << c.installed;
+        EXPECT_TRUE(docs::read_file(prefix / c.installed) ==
+                    docs::read_file(docs::source_dir() / c.source))
+            << c.installed << " is not a copy of " << c.source;
     }
 }
 
