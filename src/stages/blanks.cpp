@@ -4,15 +4,6 @@
 
 namespace {
 
-inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-// Length of the line without the run of newlines at its very end.
-std::size_t body_length(std::string_view s) {
-    std::size_t n = s.size();
-    while (n > 0 && s[n - 1] == '\n') --n;
-    return n;
-}
-
 std::size_t leading_blanks(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size() && is_blank(s[i])) ++i;

@@ -9,6 +9,15 @@
 
 enum class TrimMode { None, Both, Leading, Trailing };
 
+inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Length of the line without the run of newlines at its very end.
+inline std::size_t body_length(std::string_view s) {
+    std::size_t n = s.size();
+    while (n > 0 && s[n - 1] == '\n') --n;
+    return n;
+}
+
 // Every tab becomes one space. True when at least one tab was replaced.
 bool tabs_to_spaces(std::string& line);
 

@@ -1,15 +1,11 @@
 #include "stages/letters.h"
 
+#include "stages/blanks.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-std::size_t body_length(std::string_view s) {
-    std::size_t n = s.size();
-    while (n > 0 && s[n - 1] == '\n') --n;
-    return n;
-}
 
 // The part [from, to) of off range r that lies inside the first c
 // characters; empty when from >= to.

@@ -1,16 +1,10 @@
 #include "stages/words.h"
 
+#include "stages/blanks.h"
+
 #include <cstring>
 
 namespace {
-
-inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::size_t body_length(std::string_view s) {
-    std::size_t n = s.size();
-    while (n > 0 && s[n - 1] == '\n') --n;
-    return n;
-}
 
 // Removes the spans (ascending, disjoint) from the line; returns the count.
 std::size_t remove_spans(std::string& line, const std::vector<WordSpan>& spans) {

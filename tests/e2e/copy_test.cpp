@@ -1,25 +1,12 @@
 // Golden end-to-end cases for the plain copy and the loop's own options.
 #include <gtest/gtest.h>
 
-#include "support/run_vorel.h"
+#include "support/golden.h"
 
 namespace {
-struct Golden {
-    const char* name;
-    std::vector<std::string> args;
-    std::string input;
-    std::string out;
-    int status;
-};
+using LoopGolden = GoldenTest;
 
-class LoopGolden : public ::testing::TestWithParam<Golden> {};
-
-TEST_P(LoopGolden, OutputAndStatus) {
-    const Golden& g = GetParam();
-    RunOutput r = run_vorel(g.args, g.input);
-    EXPECT_EQ(r.out, g.out);
-    EXPECT_EQ(r.status, g.status);
-}
+TEST_P(LoopGolden, OutputAndStatus) { expect_golden(GetParam()); }
 
 const Golden loop_cases[] = {
     {"copy", {}, "a\nb\n", "a\nb\n", 0},
@@ -38,6 +25,5 @@ const Golden loop_cases[] = {
     {"segments", {"-:a", "-;", "-:b", "-c"}, "in\n", "ain\nb", 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Loop, LoopGolden, ::testing::ValuesIn(loop_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Loop, LoopGolden, ::testing::ValuesIn(loop_cases), golden_name);
 }  // namespace

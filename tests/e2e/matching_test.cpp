@@ -6,27 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "support/run_vorel.h"
+#include "support/golden.h"
 
 namespace {
 
-struct Golden {
-    const char* name;
-    std::vector<std::string> args;
-    std::string input;
-    std::string out;
-    int status;
-};
+using MatchingGolden = GoldenTest;
 
-class MatchingGolden : public ::testing::TestWithParam<Golden> {};
-
-TEST_P(MatchingGolden, OutputAndStatus) {
-    const Golden& g = GetParam();
-    RunOutput r = run_vorel(g.args, g.input);
-    EXPECT_EQ(r.out, g.out);
-    EXPECT_EQ(r.status, g.status);
-    EXPECT_EQ(r.err, "");
-}
+TEST_P(MatchingGolden, OutputAndStatus) { expect_golden(GetParam()); }
 
 const std::string words_line = "  one two  three\tfour five  \n";
 const std::string key_line = "key=(a) and (b) end\n";
@@ -119,12 +105,11 @@ const Golden nongrip_cases[] = {
     {"empty_string_never_found", {"-~"}, "a\n", "a\n", 0},
 };
 
-std::string name_of(const ::testing::TestParamInfo<Golden>& info) { return info.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(Fields, MatchingGolden, ::testing::ValuesIn(field_cases), name_of);
-INSTANTIATE_TEST_SUITE_P(Replace, MatchingGolden, ::testing::ValuesIn(replace_cases), name_of);
-INSTANTIATE_TEST_SUITE_P(Grip, MatchingGolden, ::testing::ValuesIn(grip_cases), name_of);
-INSTANTIATE_TEST_SUITE_P(NonGrip, MatchingGolden, ::testing::ValuesIn(nongrip_cases), name_of);
+INSTANTIATE_TEST_SUITE_P(Fields, MatchingGolden, ::testing::ValuesIn(field_cases), golden_name);
+INSTANTIATE_TEST_SUITE_P(Replace, MatchingGolden, ::testing::ValuesIn(replace_cases), golden_name);
+INSTANTIATE_TEST_SUITE_P(Grip, MatchingGolden, ::testing::ValuesIn(grip_cases), golden_name);
+INSTANTIATE_TEST_SUITE_P(NonGrip, MatchingGolden, ::testing::ValuesIn(nongrip_cases), golden_name);
 
 // Formerly: a result longer than a 16-bit length ended the process with
 // "Fail to replace: line too long!" and status 1.

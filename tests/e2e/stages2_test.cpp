@@ -6,29 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "support/run_vorel.h"
+#include "support/golden.h"
 
 namespace {
 
-struct Golden {
-    const char* name;
-    std::vector<std::string> args;
-    std::string input;
-    std::string out;
-    int status;
-};
+using Stages2Golden = GoldenTest;
 
-class Stages2Golden : public ::testing::TestWithParam<Golden> {};
+TEST_P(Stages2Golden, OutputAndStatus) { expect_golden(GetParam()); }
 
-TEST_P(Stages2Golden, OutputAndStatus) {
-    const Golden& g = GetParam();
-    RunOutput r = run_vorel(g.args, g.input);
-    EXPECT_EQ(r.out, g.out);
-    EXPECT_EQ(r.status, g.status);
-    EXPECT_EQ(r.err, "");
-}
-
-std::string golden_name(const ::testing::TestParamInfo<Golden>& info) { return info.param.name; }
 
 const std::string blocks = "x\nBEGIN\nin1\nEND\ny\nBEGIN\nin2\nEND\nz\n";
 
