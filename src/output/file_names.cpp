@@ -8,6 +8,8 @@
 #include <unistd.h>
 #include <utility>
 
+#include "options/counted_alloc.h"
+
 std::string upper_ascii(std::string_view s) {
     std::string out(s);
     upper_ascii_in_place(out);
@@ -49,7 +51,10 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 // of several, the first in byte order.
 bool match_entry(const std::string& dir, std::string_view component, std::string& found) {
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return false;
+    if (!d) {
+        if (errno == ENOMEM) fail_lack_of_memory();  // not a folder that is missing
+        return false;
+    }
     bool have = false;
     while (const dirent* e = ::readdir(d)) {
         std::string_view n(e->d_name);
@@ -175,6 +180,9 @@ bool list_directory(const std::string& dir, DirListing& out) {
         }
         DIR* d = ::fdopendir(fd);
         if (!d) {
+            // The listing's buffer is the library's own allocation: running
+            // out of memory there is no folder that cannot be listed.
+            if (errno == ENOMEM) fail_lack_of_memory();
             ::close(fd);
             return false;
         }
