@@ -5,7 +5,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-packages="cmake ninja-build g++ pkg-config libncurses-dev libasound2-dev libgtest-dev tmux zsh"
+packages="cmake ninja-build g++ pkg-config libncurses-dev libasound2-dev libgtest-dev tmux zsh groff-base dpkg-dev"
 missing=""
 for p in $packages; do
     dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
