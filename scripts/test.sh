@@ -25,3 +25,7 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVOREL_SANITIZE=
 cmake --build build-sanitize
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+# Fuzzing: every target of fuzz/ for a short while under ASan and UBSan,
+# from its seed corpus (fuzz/run makes its own clang build).
+fuzz/run 15
