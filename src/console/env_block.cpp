@@ -134,6 +134,10 @@ bool env_image_has_end(std::string_view image) {
 }
 
 int env_command(OutStream& out, EnvBlock& block, std::string_view text, bool is_root) {
+    // A command is a zero-terminated string: a zero byte ends it. (Lines
+    // never hold one, but a name with a zero inside would match an entry
+    // across its end.)
+    text = text.substr(0, text.find('\0'));
     bool show = false;
     std::string cmd;
     if (!text.empty() && text[0] == '=') {

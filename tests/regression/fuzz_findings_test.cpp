@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "console/env_block.h"
 #include "options/option_store.h"
 #include "stages/letters.h"
 #include "stages/words.h"
@@ -44,4 +49,39 @@ TEST(FuzzFindings, RepeatedRangeFromOneCutsNoOpenGap) {
         EXPECT_EQ(got, want) << *c.repeated.begin();
     }
 }
+
+// A show command (=NAME) whose name held a zero byte matched an entry across
+// its end ("A" then "2" then ...), and the value's length came out negative:
+// a read far past the block. The command ends at its zero byte, as every
+// string does.
+TEST(FuzzFindings, EnvCommandEndsAtZeroByte) {
+    using namespace std::string_view_literals;
+    // The block and the commands of the fuzz input, unchanged.
+    const std::string image("A\0" "2\0" "\2\2\2\2\2\2\2=\0\0\0A"sv);
+    const std::string_view commands[] = {
+        "A="sv,
+        "=A\0" "2\0" "\2\2\2\2\2\2\2=\0\0\0A="sv,
+        "="sv,
+        ""sv,
+    };
+    int fd = memfd_create("env-out", 0);
+    ASSERT_GE(fd, 0);
+    char buf[256];
+    OutStream out{fd, false, buf, 0, sizeof buf};
+    EnvBlock block;
+    block.image = image;
+    block.capacity = image.size();
+    block.is_root = true;
+    for (std::string_view c : commands) {
+        EXPECT_EQ(env_command(out, block, c, true), -1) << c.size();
+        EXPECT_EQ(block.image.size(), image.size());
+    }
+    out_flush(out);
+    // Only the listing of "=" was written: the entries up to the list end.
+    char got[256];
+    ssize_t n = pread(fd, got, sizeof got, 0);
+    EXPECT_EQ(std::string(got, n > 0 ? static_cast<std::size_t>(n) : 0), "A\n2\n\2\2\2\2\2\2\2=\n");
+    close(fd);
+}
+
 }  // namespace
