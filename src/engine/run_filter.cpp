@@ -3,9 +3,11 @@
 #include "engine/run_filter.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "console/console_services.h"
 #include "console/help.h"
+#include "engine/block_scan.h"
 #include "engine/run_settings.h"
 #include "options/counted_alloc.h"
 #include "options/line_reader.h"
@@ -25,6 +27,25 @@ struct RunResult {
     int16_t forced = 0;
 };
 
+// A fast path takes lines from the input's buffer many at a time where the
+// stages provably have nothing to do with most of them (chosen once per run,
+// see choose_fast_path). It keeps every counter and event exact and leaves
+// any line it cannot be sure of to the ordinary pass of the loop.
+enum class FastKind {
+    None,
+    Copy,     // no stage but the case change: the lines are written as they come
+    Grip,     // a line without `key` is dropped by the grip step
+    NonGrip,  // the only stage; a line without `key` is written as it comes
+};
+
+struct FastPath {
+    FastKind kind = FastKind::None;
+    bool write_hits = false;   // Grip: a gripped line is written by the fast path too
+    int case_change = 0;       // 1: -t1 upper case, 2: -t2 lower case
+    std::string_view key;      // a string that every line the stage acts on holds
+    bool fold = false;         // key compared with case ignored
+};
+
 // Everything the line loop works with during one run.
 struct Run {
     RunSettings s;
@@ -38,6 +59,7 @@ struct Run {
     SideFiles sides;
     EnvState env;
     Line line;
+    FastPath fast;
 
     std::size_t command_cursor = 0;
     bool commands_done = false;
@@ -141,6 +163,177 @@ bool run_stages(Run& r) {
     return true;
 }
 
+// The string that every line the grip step grips holds, when the mode
+// searches for plain strings: the only one of any-mode, the longest of
+// all-mode (every other one is then found in a gripped line as well). Empty
+// when there is none.
+std::string_view grip_key(const GripSettings& g) {
+    if (g.mode != 1 && g.mode != 3) return {};
+    if (!g.all_required) return g.strings.size() == 1 ? std::string_view(g.strings[0]) : std::string_view();
+    std::string_view key;
+    for (const std::string& t : g.strings)
+        if (t.size() > key.size()) key = t;
+    return key;
+}
+
+// Likewise for the non-grip test (an empty string is never found).
+std::string_view nongrip_key(const NonGripSettings& n) {
+    if (!n.all_required) return n.strings.size() == 1 ? std::string_view(n.strings[0]) : std::string_view();
+    for (const std::string& t : n.strings)
+        if (t.empty()) return {};
+    std::string_view key;
+    for (const std::string& t : n.strings)
+        if (t.size() > key.size()) key = t;
+    return key;
+}
+
+// Which fast path the run can take. Before the grip step nothing may change
+// or count a line (toggles, positions, delimiters, replacement, the input
+// range, side files); to write lines as they come, the output step may do
+// nothing but count and write (no limit, output range, blank-line handling,
+// decoration or side texts), and after the grip step only the case change
+// may act.
+FastPath choose_fast_path(const Run& r) {
+    const RunSettings& s = r.s;
+    const LoopSettings& L = s.loop;
+    FastPath f;
+    if (!L.in_ranges.empty() || r.sides.active || s.env.active || s.toggles.active ||
+        s.letters.active || s.words.active || s.delimiters.active || s.replace.active)
+        return f;
+    const OutputFormat& o = s.format;
+    const bool plain_output = L.limit < 0 && L.out_ranges.empty() && !L.y0 && !L.y1 && !L.Y0 &&
+                              !L.Y1 && o.prefixes.empty() && o.suffixes.empty() && o.width <= 0 &&
+                              o.pad_mode == PadMode::Off;
+    const bool no_edits = !s.mask.active && !s.tabs.active && !s.trim.active && !s.absorb.active &&
+                          !s.prefix_chars.active;
+    if (s.letter_case.active) f.case_change = s.letter_case.to_upper ? 1 : 2;
+    if (s.grip.active) {
+        f.key = grip_key(s.grip);
+        if (f.key.empty()) return FastPath{};
+        f.kind = FastKind::Grip;
+        f.fold = s.grip.mode == 3;
+        f.write_hits = plain_output && no_edits && !s.nongrip.active;
+        return f;
+    }
+    if (!plain_output || !no_edits) return FastPath{};
+    if (s.nongrip.active) {
+        f.key = nongrip_key(s.nongrip);
+        if (f.key.empty() || f.case_change) return FastPath{};
+        f.kind = FastKind::NonGrip;
+        f.fold = s.nongrip.ignore_case;
+        return f;
+    }
+    f.kind = FastKind::Copy;
+    return f;
+}
+
+void count_in(Run& r, std::size_t n) {
+    r.c.lines_in += static_cast<int32_t>(n);
+    r.c.lines_in_file += static_cast<int32_t>(n);
+    r.line_accepted = true;
+}
+
+// Writes lines that pass the output step unchanged.
+void write_plain(Run& r, char* text, std::size_t bytes, std::size_t lines) {
+    if (r.fast.case_change) convert_case_block(text, bytes, r.fast.case_change == 1);
+    out_write(*r.routing.output, text, bytes);
+    r.c.lines_out += static_cast<int32_t>(lines);
+    r.c.lines_out_file += static_cast<int32_t>(lines);
+    r.c.lines_written += static_cast<int32_t>(lines);
+}
+
+// One buffer of whole lines for the fast path. `done` receives the bytes
+// dealt with; false when the line after them needs the ordinary pass.
+bool fast_block(Run& r, std::span<char> block, std::size_t limit, std::size_t& done) {
+    const FastPath& f = r.fast;
+    const std::string_view text(block.data(), block.size());
+    done = 0;
+    if (f.kind == FastKind::Copy) {
+        const LineCount c = count_short_lines(text, limit);
+        if (c.lines > 0) {
+            count_in(r, c.lines);
+            write_plain(r, block.data(), c.bytes, c.lines);
+        }
+        done = c.bytes;
+        return done == text.size();
+    }
+    const bool grip = f.kind == FastKind::Grip;
+    const bool write_hits =
+        !grip || (f.write_hits && !(r.routing.header_stream && !r.headers.output_since_header));
+    std::size_t at = 0;
+    while (at < text.size()) {
+        // The lines before the one holding the next occurrence of the key.
+        std::size_t hit = find_in_block(text.substr(at), f.key, f.fold);
+        std::size_t line_start = text.size();
+        if (hit != text_not_found) {
+            hit += at;
+            const void* nl = hit > at ? ::memrchr(text.data() + at, '\n', hit - at) : nullptr;
+            line_start = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1 : at;
+        }
+        const LineCount c = count_short_lines(text.substr(at, line_start - at), limit);
+        if (c.lines > 0) {
+            count_in(r, c.lines);
+            if (grip) r.ev.raise(EventGripWindow);
+            else write_plain(r, block.data() + at, c.bytes, c.lines);
+        }
+        at += c.bytes;
+        done = at;
+        if (at < line_start) return false;  // a line as wide as the width
+        if (hit == text_not_found) return true;
+
+        // The line holding it is tested in full.
+        const char* nl = static_cast<const char*>(std::memchr(text.data() + hit, '\n', text.size() - hit));
+        const std::size_t line_end = static_cast<std::size_t>(nl - text.data()) + 1;
+        if (line_end - line_start >= limit || !write_hits) return false;
+        const std::string_view line = text.substr(line_start, line_end - line_start);
+        count_in(r, 1);
+        if (grip) {
+            const GripSettings& g = r.s.grip;
+            if (grip_test(line, g.strings, g.mode, g.all_required)) {
+                r.ev.raise(EventGrip);
+                r.st.grip.since_grip = 0;
+                write_plain(r, block.data() + line_start, line.size(), 1);
+            } else {
+                r.ev.raise(EventGripWindow);
+            }
+        } else {
+            const NonGripSettings& n = r.s.nongrip;
+            if (nongrip_test(line, n.strings, n.all_required, n.ignore_case)) r.ev.raise(EventNonGrip);
+            else write_plain(r, block.data() + line_start, line.size(), 1);
+        }
+        at = line_end;
+        done = at;
+        if (grip && r.st.grip.since_grip < r.s.grip.window) return false;  // the window is open
+    }
+    return true;
+}
+
+// Takes what the fast path can from the current input; the loop reads the
+// next line itself afterwards.
+void fast_forward(Run& r) {
+    TextInput& in = *r.current.stream;
+    const int16_t width = max_line_width();
+    const std::size_t limit = width > 0 ? static_cast<std::size_t>(width) : 1;
+    for (;;) {
+        if (r.fast.kind == FastKind::Grip) {
+            GripState& g = r.st.grip;
+            if (!g.started) {  // as the grip step starts the window
+                g.since_grip = r.s.grip.window;
+                g.started = true;
+            }
+            if (g.since_grip < r.s.grip.window) return;
+        } else if (r.routing.header_stream && !r.headers.output_since_header) {
+            return;  // the header comes before the first line written
+        }
+        std::span<char> block = buffered_lines(in);
+        if (block.empty()) return;
+        std::size_t done = 0;
+        const bool more = fast_block(r, block, limit, done);
+        consume_buffered(in, done);
+        if (!more) return;
+    }
+}
+
 // The line loop over the current input.
 void line_loop(Run& r) {
     const LoopSettings& L = r.s.loop;
@@ -162,6 +355,7 @@ void line_loop(Run& r) {
             if (r.command_cursor == L.command_lines.size()) r.commands_done = true;
         } else {
             if (!r.current.stream || r.inputs.stdin_suppressed) return;
+            if (r.fast.kind != FastKind::None) fast_forward(r);
             std::string_view v;
             present = read_line(*r.current.stream, v);
             r.line.reset(present ? v : std::string_view());
@@ -280,6 +474,7 @@ bool start_run(Run& r, const ArgList& args, std::size_t option_count, const OptL
     r.s.prefix_chars = read_prefix_chars_settings(lists);
     r.s.nongrip = read_nongrip_settings(lists);
     open_side_files(r.sides, lists, shorthand);
+    r.fast = choose_fast_path(r);
     return true;
 }
 

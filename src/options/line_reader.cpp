@@ -147,6 +147,23 @@ bool read_line(TextInput& in, std::string_view& line) {
     }
     return false;
 }
+std::span<char> buffered_lines(TextInput& in) {
+    ensure_process_state();
+    const std::size_t limit = width > 0 ? static_cast<std::size_t>(width) : 1;
+    for (;;) {
+        char* start = in.buf + in.pos;
+        const std::size_t have = in.end - in.pos;
+        if (have > 0) {
+            if (const void* last = ::memrchr(start, '\n', have))
+                return {start, static_cast<std::size_t>(static_cast<const char*>(last) - start) + 1};
+            if (have >= limit) return {};
+        }
+        if (!fill(in)) return {};
+    }
+}
+
+void consume_buffered(TextInput& in, std::size_t n) { in.pos += n; }
+
 bool is_blank_line(std::string_view text) {
     for (char c : text)
         if (c != ' ' && c != '\t' && c != '\n') return false;

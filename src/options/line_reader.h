@@ -8,6 +8,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 struct TextInput {
@@ -33,6 +34,17 @@ bool text_input_open(const TextInput& in);
 
 // The next line, or false at the end of the input.
 bool read_line(TextInput& in, std::string_view& line);
+
+// For the fast paths of the line loop: the complete lines the buffer holds
+// from the next line on, up to the last newline. More is read exactly when
+// read_line would read more (the next line is not complete and shorter than
+// the width). Empty when read_line must take the next line itself: the end
+// of the input, a final line without newline, or a piece of a line as wide
+// as the width. Further lines may also reach the width: see
+// count_short_lines. The bytes may be changed before they are consumed.
+std::span<char> buffered_lines(TextInput& in);
+// The first n bytes of what buffered_lines returned count as read.
+void consume_buffered(TextInput& in, std::size_t n);
 
 // Process-wide width of a line and the over-capacity flag.
 int16_t max_line_width();

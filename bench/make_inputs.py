@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Writes the benchmark inputs into a scratch folder, the same bytes on every
+machine for the same arguments (a fixed seed, Python's Mersenne Twister).
+
+  make_inputs.py FOLDER SIZE_MB
+
+FOLDER/log.txt     SIZE_MB of log-like lines of 40 to 120 characters:
+                   NEEDLE in about 1 line of 1000, WORD in about 1 of 3,
+                   foo in about 1 of 5, a [level] field in every line
+FOLDER/long.txt    a few very long lines (SIZE_MB / 4 in all)
+FOLDER/small/      10000 small files of a few log lines each
+"""
+import os
+import random
+import sys
+
+# No vocabulary word holds NEEDLE, WORD or foo in any case, so the counts of
+# the selecting jobs come only from the inserted words.
+VOCAB = ("alpha bravo charlie delta echo golf hotel india juliet kilo lima mike "
+         "november oscar papa quebec romeo sierra tango uniform victor whiskey "
+         "xray yankee zulu request handler session cache miss hit user client "
+         "server timeout retry queue job started finished value count bytes "
+         "took ms id path index table query commit rollback lock wait ok").split()
+LEVELS = ("INFO", "INFO", "INFO", "DEBUG", "WARN", "ERROR")
+
+
+def log_lines(rng, count):
+    """Yields `count` lines, newline included."""
+    words = rng.choices(VOCAB, k=count * 16)
+    w = 0
+    for i in range(count):
+        sec = i % 86400
+        head = "2024-03-%02d %02d:%02d:%02d.%03d [%s] " % (
+            1 + (i // 86400) % 28, sec // 3600, sec // 60 % 60, sec % 60,
+            rng.randrange(1000), LEVELS[rng.randrange(len(LEVELS))])
+        special = []
+        if rng.random() < 0.001:
+            special.append("NEEDLE")
+        if rng.random() < 1 / 3:
+            special.append("WORD")
+        if rng.random() < 0.2:
+            special.append("foo" if rng.random() < 0.7 else "xfoox foo")
+        target = rng.randint(40, 120)
+        body = []
+        length = len(head) + sum(len(s) + 1 for s in special)
+        while True:
+            word = words[w % len(words)]
+            w += 1
+            if length + len(word) + 1 > target:
+                break
+            body.append(word)
+            length += len(word) + 1
+        for s in special:
+            body.insert(rng.randint(0, len(body)), s)
+        line = head + " ".join(body)
+        if len(line) < 40:
+            line += " " + "z" * (39 - len(line))
+        yield line[:120] + "\n"
+
+
+def write_log(path, size, rng):
+    with open(path, "w", encoding="ascii", newline="\n") as out:
+        written = 0
+        while written < size:
+            chunk = "".join(log_lines(rng, 20000))
+            out.write(chunk)
+            written += len(chunk)
+
+
+def write_long(path, size, rng):
+    lines = 8
+    per_line = size // lines
+    with open(path, "w", encoding="ascii", newline="\n") as out:
+        for _ in range(lines):
+            parts, length = [], 0
+            for line in log_lines(rng, 1000000):
+                parts.append(line[:-1])
+                length += len(line)
+                if length >= per_line:
+                    break
+            out.write(" ".join(parts) + "\n")
+
+
+def write_small(folder, rng):
+    os.makedirs(folder, exist_ok=True)
+    for k in range(10000):
+        lines = list(log_lines(rng, rng.randint(5, 30)))
+        with open(os.path.join(folder, "f%05d.log" % k), "w", encoding="ascii",
+                  newline="\n") as out:
+            out.write("".join(lines))
+
+
+def main():
+    folder, size_mb = sys.argv[1], int(sys.argv[2])
+    os.makedirs(folder, exist_ok=True)
+    size = size_mb * 1000 * 1000
+    write_log(os.path.join(folder, "log.txt"), size, random.Random(9001))
+    write_long(os.path.join(folder, "long.txt"), size // 4, random.Random(9002))
+    write_small(os.path.join(folder, "small"), random.Random(9003))
+
+
+if __name__ == "__main__":
+    main()

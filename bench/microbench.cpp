@@ -1,0 +1,231 @@
+// Micro-benchmarks of the hot primitives: line reading, substring search,
+// the buffer scans of the fast paths, wildcard matching, replacement and
+// output composition. Built as vorel_microbench when Google Benchmark is
+// installed; run it from the build folder:
+//   ./vorel_microbench --benchmark_filter=Find
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/block_scan.h"
+#include "engine/line.h"
+#include "options/line_reader.h"
+#include "output/composer.h"
+#include "output/out_stream.h"
+#include "stages/compare.h"
+#include "stages/replace.h"
+
+namespace {
+
+// Log-like lines of 40 to 120 characters; every 50th holds NEEDLE, every
+// third WORD, every fifth foo. The same text on every run.
+std::string log_text(std::size_t bytes) {
+    static const char* words[] = {"alpha", "bravo", "request", "handler", "session", "cache",
+                                  "timeout", "queue", "commit", "wait", "index", "user"};
+    std::string text;
+    unsigned seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xffff;
+    };
+    for (std::size_t k = 0; text.size() < bytes; ++k) {
+        std::string line = "2024-03-01 12:00:00.000 [INFO] ";
+        const std::size_t target = 40 + next() % 81;
+        if (k % 50 == 0) line += "NEEDLE ";
+        if (k % 3 == 0) line += "WORD ";
+        if (k % 5 == 0) line += "foo ";
+        while (line.size() < target) {
+            line += words[next() % 12];
+            line += ' ';
+        }
+        line.resize(target);
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at) + 1;
+        lines.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return lines;
+}
+
+const std::string& block() {
+    static const std::string text = log_text(128 * 1024);
+    return text;
+}
+
+const std::vector<std::string>& lines() {
+    static const std::vector<std::string> v = split_lines(log_text(256 * 1024));
+    return v;
+}
+
+void set_line_bytes(benchmark::State& state) {
+    std::size_t bytes = 0;
+    for (const std::string& l : lines()) bytes += l.size();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+// read_line over a file of 8 MB, from the page cache.
+void BM_ReadLine(benchmark::State& state) {
+    char path[] = "/tmp/vorel_microbench_XXXXXX";
+    const int fd = mkstemp(path);
+    const std::string text = log_text(8 << 20);
+    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        state.SkipWithError("cannot write the input file");
+        return;
+    }
+    close(fd);
+    for (auto _ : state) {
+        TextInput in;
+        open_text_file(in, path);
+        std::string_view line;
+        std::size_t n = 0;
+        while (read_line(in, line)) n += line.size();
+        close_text_input(in);
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    unlink(path);
+}
+BENCHMARK(BM_ReadLine);
+
+// find_text line by line: arg 0 a rare string, 1 a common one; arg 1 of
+// the pair ignores case.
+void BM_FindTextPerLine(benchmark::State& state) {
+    const char* pattern = state.range(0) == 0 ? "NEEDLE" : "WORD";
+    const bool fold = state.range(1) != 0;
+    for (auto _ : state) {
+        std::size_t hits = 0;
+        for (const std::string& l : lines()) hits += find_end(l, pattern, fold) > 0;
+        benchmark::DoNotOptimize(hits);
+    }
+    set_line_bytes(state);
+}
+BENCHMARK(BM_FindTextPerLine)->ArgsProduct({{0, 1}, {0, 1}});
+
+// find_in_block over a whole 128 KB buffer, from hit to hit.
+void BM_FindInBlock(benchmark::State& state) {
+    const char* pattern = state.range(0) == 0 ? "NEEDLE" : "WORD";
+    const bool fold = state.range(1) != 0;
+    const std::string_view text = block();
+    for (auto _ : state) {
+        std::size_t hits = 0, at = 0;
+        for (;;) {
+            const std::size_t h = find_in_block(text.substr(at), pattern, fold);
+            if (h == text_not_found) break;
+            ++hits;
+            at += h + 1;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_FindInBlock)->ArgsProduct({{0, 1}, {0, 1}});
+
+// The same search with the C library's memmem, for comparison.
+void BM_MemmemBlock(benchmark::State& state) {
+    const std::string_view text = block();
+    for (auto _ : state) {
+        std::size_t hits = 0;
+        const char* p = text.data();
+        const char* end = p + text.size();
+        while (const void* h = memmem(p, static_cast<std::size_t>(end - p), "NEEDLE", 6)) {
+            ++hits;
+            p = static_cast<const char*>(h) + 1;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_MemmemBlock);
+
+void BM_CountShortLines(benchmark::State& state) {
+    const std::string_view text = block();
+    for (auto _ : state) benchmark::DoNotOptimize(count_short_lines(text, 21844));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_CountShortLines);
+
+void BM_ConvertCaseBlock(benchmark::State& state) {
+    std::string text = block();
+    for (auto _ : state) {
+        convert_case_block(text.data(), text.size(), state.iterations() % 2 == 0);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ConvertCaseBlock);
+
+// Wildcard patterns: arg 0 anchored at both ends, 1 found somewhere.
+void BM_WildMatch(benchmark::State& state) {
+    const char* pattern = state.range(0) == 0 ? "2024-*[INFO]*cache*" : "*WORD*foo*";
+    for (auto _ : state) {
+        std::size_t hits = 0;
+        for (const std::string& l : lines()) hits += wild_match(l, pattern);
+        benchmark::DoNotOptimize(hits);
+    }
+    set_line_bytes(state);
+}
+BENCHMARK(BM_WildMatch)->Arg(0)->Arg(1);
+
+// The replacement stage on every line: foo by barbaz (-qfoo -rbarbaz).
+void BM_Replace(benchmark::State& state) {
+    ReplaceSettings s;
+    s.active = true;
+    s.exact.active = true;
+    s.exact.search = {"foo"};
+    s.exact.replacement = {"barbaz"};
+    ReplaceState st;
+    Events ev;
+    Line line;
+    for (auto _ : state) {
+        std::size_t n = 0;
+        for (const std::string& l : lines()) {
+            line.reset(l);
+            replace_stage(s, st, line, ev);
+            n += line.size();
+        }
+        benchmark::DoNotOptimize(n);
+    }
+    set_line_bytes(state);
+}
+BENCHMARK(BM_Replace);
+
+// Output composition into a stream on /dev/null: arg 0 a plain line, 1 a
+// numbered prefix, 2 folding at 40 columns.
+void BM_WriteOutputLine(benchmark::State& state) {
+    OutStream out;
+    if (!open_out_file(out, "/dev/null", false)) {
+        state.SkipWithError("cannot open /dev/null");
+        return;
+    }
+    OutputFormat f;
+    if (state.range(0) == 1) {
+        f.prefixes.push_back(OptNode{});
+        f.prefixes.back().text = "#: ";
+        f.numbering = NumberingMode::OutputLines;
+    }
+    if (state.range(0) == 2) f.width = 40;
+    int32_t number = 0;
+    for (auto _ : state)
+        for (const std::string& l : lines()) write_output_line(out, out, l, f, ++number, {}, {});
+    close_out_stream(out);
+    set_line_bytes(state);
+}
+BENCHMARK(BM_WriteOutputLine)->Arg(0)->Arg(1)->Arg(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();
