@@ -125,16 +125,18 @@ int open_retrying(const char* path, int flags) {
 
 }  // namespace
 
-bool open_read_file(TextInput& in, const std::string& name, FileId* id) {
+bool open_read_file(TextInput& in, const std::string& name, FileId* id, bool regular_only) {
     if (names_no_file(name)) return false;
     return with_spellings(name, [&](const std::string& path) {
-        int fd = open_retrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | (regular_only ? O_NONBLOCK : 0);
+        int fd = open_retrying(path.c_str(), flags);
         if (fd < 0) return false;
         struct stat st;
-        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (regular_only && !S_ISREG(st.st_mode))) {
             ::close(fd);
             return false;
         }
+        if (regular_only) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         attach_text_input(in, fd, true);
         if (id) *id = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
         return true;

@@ -37,7 +37,11 @@ struct FileId {
 // Opens an existing file for reading in text mode: by the exact spelling,
 // then upper-cased, then by a case-insensitive match of each component.
 // A directory does not open. `id`, when given, receives the file's identity.
-bool open_read_file(TextInput& in, const std::string& name, FileId* id = nullptr);
+// `regular_only` (names a folder listing gave) opens regular files alone and
+// never waits in the open: a FIFO or a device found by a pattern or a walk
+// would otherwise hang the run or stream for ever.
+bool open_read_file(TextInput& in, const std::string& name, FileId* id = nullptr,
+                    bool regular_only = false);
 
 // Opens a file for writing (emptied, or appended to): an existing file whose
 // name differs only in case is the one written; otherwise the file is

@@ -142,7 +142,8 @@ OpenResult open_input(InputList& list, CurrentInput& current, const OutputRoutin
     bool opened = false;
     if (passes_name_masks(list.masks, current.name)) {
         FileId id;
-        opened = open_read_file(current.file, entry.name, &id);
+        // Names that a listing gave (walk_parent set) open as regular files only.
+        opened = open_read_file(current.file, entry.name, &id, entry.walk_parent >= 0);
         if (opened) stop_at_own_output(routing, current.file, id);
         report_name(routing, current.name, opened);
         ev.raise(EventNameMatch);

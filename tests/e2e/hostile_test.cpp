@@ -238,6 +238,27 @@ TEST_F(Hostile, DeepTreeAndLinkLoopsUnderDirectoryWalk) {
     EXPECT_EQ(dir.read("out"), "once\n");
 }
 
+// A FIFO nobody writes to and a link to an endless device, found by a
+// pattern and by a walk, are passed over like names that do not open; the
+// regular file beside them is read.
+TEST_F(Hostile, FifoAndDeviceAmongListedNames) {
+    fs::create_directories(dir.file("odd/sub"));
+    write_file(dir.file("odd/a.txt"), "a\n");
+    write_file(dir.file("odd/sub/b.txt"), "b\n");
+    ASSERT_EQ(::mkfifo(dir.file("odd/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(dir.file("odd/sub/fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir.file("odd/zero"));
+    BoundedOptions o;
+    o.stdout_path = dir.file("out");
+    o.timeout_s = 20;
+    BoundedResult r = run_bounded({"-F" + dir.file("odd/*"), "-X0"}, o);
+    expect_clean_end(r, 0);
+    EXPECT_EQ(dir.read("out"), "a\n");
+    r = run_bounded({"-F" + dir.file("odd"), "-+0", "-X0"}, o);
+    expect_clean_end(r, 0);
+    EXPECT_EQ(dir.read("out"), "a\nb\n");
+}
+
 // Side files out of step with the input, and side files that are the input.
 TEST_F(Hostile, SideFilesShorterLongerAndTheInputItself) {
     write_file(dir.file("in"), "a1\na2\na3\na4\n");
