@@ -93,6 +93,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!::mkdtemp(root)) std::abort();
     work_folder = std::string(root) + "/w";
     fs::create_directories(work_folder);
+    static std::string root_folder = root;
+    std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(root_folder, ec);
+    });
     if (::chdir(work_folder.c_str()) != 0) std::abort();
     int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     ::dup2(null_fd, 1);
