@@ -2,13 +2,16 @@
 """Writes the benchmark inputs into a scratch folder, the same bytes on every
 machine for the same arguments (a fixed seed, Python's Mersenne Twister).
 
-  make_inputs.py FOLDER SIZE_MB
+  make_inputs.py FOLDER SIZE_MB [--log-only]
 
 FOLDER/log.txt     SIZE_MB of log-like lines of 40 to 120 characters:
                    NEEDLE in about 1 line of 1000, WORD in about 1 of 3,
                    foo in about 1 of 5, a [level] field in every line
 FOLDER/long.txt    a few very long lines (SIZE_MB / 4 in all)
 FOLDER/small/      10000 small files of a few log lines each
+
+The lines of log.txt come from one sequence: a smaller log.txt is the start
+of a larger one. --log-only writes log.txt alone.
 """
 import os
 import random
@@ -95,6 +98,8 @@ def main():
     os.makedirs(folder, exist_ok=True)
     size = size_mb * 1000 * 1000
     write_log(os.path.join(folder, "log.txt"), size, random.Random(9001))
+    if "--log-only" in sys.argv[3:]:
+        return
     write_long(os.path.join(folder, "long.txt"), size // 4, random.Random(9002))
     write_small(os.path.join(folder, "small"), random.Random(9003))
 

@@ -60,7 +60,7 @@ bool fill(TextInput& in) {
         in.end -= in.pos;
         in.pos = 0;
     }
-    if (wait_hook) wait_hook();
+    if (wait_hook && !in.never_waits) wait_hook();
     for (;;) {
         std::size_t room = stream_buffer_size - in.end;
         if (room > in.read_budget) room = in.read_budget;

@@ -21,6 +21,9 @@ struct TextInput {
     // Bytes that may still be read from fd; the input list lowers it for a
     // file that the run is also writing, so the input ends where it stood.
     std::size_t read_budget = static_cast<std::size_t>(-1);
+    // A regular file: a read never waits for someone, so pending output is
+    // not flushed before it (see set_read_wait_hook).
+    bool never_waits = false;
 };
 
 // Attaches an open descriptor; owns_fd makes close_text_input close it.
@@ -51,7 +54,8 @@ int16_t max_line_width();
 void set_max_line_width(int16_t width);
 bool over_capacity();
 
-// Called before the reader waits on a descriptor (to flush pending output).
+// Called before the reader waits on a descriptor (to flush pending output);
+// not for an input that never waits.
 using ReadWaitHook = void (*)();
 void set_read_wait_hook(ReadWaitHook hook);
 // Called when a read was interrupted by a signal, before it is retried.

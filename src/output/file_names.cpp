@@ -136,8 +136,9 @@ bool open_read_file(TextInput& in, const std::string& name, FileId* id, bool reg
             ::close(fd);
             return false;
         }
-        if (regular_only) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        // O_NONBLOCK stays: it changes nothing for a regular file.
         attach_text_input(in, fd, true);
+        in.never_waits = S_ISREG(st.st_mode);
         if (id) *id = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
         return true;
     });

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "options/counted_alloc.h"
@@ -10,9 +11,41 @@
 namespace {
 constexpr std::size_t out_buffer_size = 64 * 1024;
 
-// The stream that holds unflushed bytes, if any. Only one can: a write to
-// another stream flushes it first, so the bytes leave in write order.
-OutStream* pending = nullptr;
+// The streams that hold unflushed bytes, oldest first. A write to a stream
+// first flushes every held stream it is not independent of, so bytes that
+// can meet (on a terminal, in a pipe, in one file) leave in write order. Two
+// different regular files are independent: no reader sees their bytes meet,
+// so a header on one does not push the lines of the other out one by one.
+constexpr int max_held = 4;
+OutStream* held[max_held];
+int held_count = 0;
+
+void forget(OutStream& out) {
+    for (int i = 0; i < held_count; ++i)
+        if (held[i] == &out) {
+            for (int k = i + 1; k < held_count; ++k) held[k - 1] = held[k];
+            --held_count;
+            return;
+        }
+}
+
+// The stream writes into a regular file (identity kept in the stream).
+bool writes_regular_file(const OutStream& s) {
+    if (s.regular_file < 0) {
+        struct stat st;
+        s.regular_file = s.fd >= 0 && ::fstat(s.fd, &st) == 0 && S_ISREG(st.st_mode);
+        if (s.regular_file) {
+            s.file_dev = static_cast<uint64_t>(st.st_dev);
+            s.file_ino = static_cast<uint64_t>(st.st_ino);
+        }
+    }
+    return s.regular_file == 1;
+}
+
+bool independent(const OutStream& a, const OutStream& b) {
+    return writes_regular_file(a) && writes_regular_file(b) &&
+           (a.file_dev != b.file_dev || a.file_ino != b.file_ino);
+}
 WriteInterruptHook write_interrupt_hook = nullptr;
 
 // The standard streams live for the whole process with static buffers.
@@ -30,7 +63,7 @@ void append(char* msg, std::size_t cap, std::size_t& len, const char* text) {
 void fail_output(OutStream& out, int error) {
     if (&out == &std_err_stream) return;
     out.len = 0;  // what it held is lost; nothing may try to write it again
-    if (pending == &out) pending = nullptr;
+    forget(out);
     if (error == EPIPE) fail_with_message(nullptr, 0);
     char msg[512];
     std::size_t len = 0;
@@ -84,7 +117,6 @@ bool open_out_file(OutStream& out, const char* path, bool append) {
 
 void close_out_stream(OutStream& out) {
     out_flush(out);
-    if (pending == &out) pending = nullptr;
     if (!out.owns_fd) return;  // the standard streams stay open
     if (out.fd >= 0 && ::close(out.fd) != 0 && errno != EINTR) {
         out.fd = -1;
@@ -96,21 +128,24 @@ void close_out_stream(OutStream& out) {
 }
 
 void out_flush(OutStream& out) {
+    forget(out);
     if (out.len > 0) {
         std::size_t n = out.len;
         out.len = 0;
         write_all(out, out.buf, n);
     }
-    if (pending == &out) pending = nullptr;
 }
 
 void flush_all_streams() {
-    if (pending) out_flush(*pending);
+    while (held_count > 0) out_flush(*held[0]);
 }
 
 void out_write(OutStream& out, const char* data, std::size_t n) {
     if (n == 0) return;
-    if (pending && pending != &out) out_flush(*pending);
+    for (int i = 0; i < held_count;) {
+        if (held[i] != &out && !independent(*held[i], out)) out_flush(*held[i]);  // leaves the list
+        else ++i;
+    }
     ensure_buffer(out);
     if (out.len + n > out.cap) {
         out_flush(out);
@@ -121,11 +156,19 @@ void out_write(OutStream& out, const char* data, std::size_t n) {
     }
     std::memcpy(out.buf + out.len, data, n);
     out.len += n;
-    pending = &out;
+    for (int i = 0; i < held_count; ++i)
+        if (held[i] == &out) return;
+    if (held_count == max_held) out_flush(*held[0]);
+    held[held_count++] = &out;
 }
 
 void out_char(OutStream& out, char c) { out_write(out, &c, 1); }
 
 void set_write_interrupt_hook(WriteInterruptHook hook) { write_interrupt_hook = hook; }
 
-bool out_is_terminal(const OutStream& out) { return out.fd >= 0 && ::isatty(out.fd) == 1; }
+bool out_is_terminal(const OutStream& out) {
+    // A descriptor stays what it is while it is open: asked once (headers
+    // ask for every input).
+    if (out.terminal < 0) out.terminal = out.fd >= 0 && ::isatty(out.fd) == 1;
+    return out.terminal == 1;
+}

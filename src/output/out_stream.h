@@ -2,8 +2,9 @@
 //
 // Writes are kept in one large buffer per stream. To keep everything in the
 // order it was written when several streams share a terminal, writing to one
-// stream first flushes any other stream that holds pending bytes. Callers
-// flush everything before they wait for input, a key or the terminal.
+// stream first flushes any other stream that holds pending bytes, unless
+// both write into regular files and not the same one. Callers flush
+// everything before they wait for input, a key or the terminal.
 //
 // A write to standard output or a file that fails ends the process: output
 // that cannot be written must not end in a run reported as done. The error
@@ -13,6 +14,7 @@
 // ignored: there is nowhere left to report anything.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,10 @@ struct OutStream {
     std::size_t len = 0;
     std::size_t cap = 0;
     std::string name{};  // for the message when a write fails; empty: standard output
+    mutable signed char terminal = -1;  // out_is_terminal's answer; -1: not asked yet
+    // Whether fd writes into a regular file, and which (-1: not asked yet).
+    mutable signed char regular_file = -1;
+    mutable uint64_t file_dev = 0, file_ino = 0;
 };
 
 OutStream& standard_output();
