@@ -12,6 +12,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "console/shared_lib.h"
+
 namespace {
 
 enum class Kind { Unprobed, InputDevice, ToneIoctl, Synth, Silent };
@@ -21,7 +23,37 @@ int device_fd = -1;        // input device, or the console for the ioctl
 bool owns_device_fd = false;
 volatile bool sounding = false;
 
-// The synthesised tone.
+// The synthesised tone, through the audio library, which is loaded when a
+// tone is first synthesised.
+SharedLib asound{"libasound.so.2"};
+struct AlsaCalls {
+    decltype(snd_lib_error_set_handler)* lib_error_set_handler = nullptr;
+    decltype(snd_pcm_open)* pcm_open = nullptr;
+    decltype(snd_pcm_nonblock)* pcm_nonblock = nullptr;
+    decltype(snd_pcm_set_params)* pcm_set_params = nullptr;
+    decltype(snd_pcm_close)* pcm_close = nullptr;
+    decltype(snd_pcm_drop)* pcm_drop = nullptr;
+    decltype(snd_pcm_drain)* pcm_drain = nullptr;
+    decltype(snd_pcm_state)* pcm_state = nullptr;
+    decltype(snd_pcm_prepare)* pcm_prepare = nullptr;
+    decltype(snd_pcm_writei)* pcm_writei = nullptr;
+    decltype(snd_pcm_recover)* pcm_recover = nullptr;
+} alsa;
+
+bool load_alsa() {
+    return bind_symbol(asound, alsa.lib_error_set_handler, "snd_lib_error_set_handler") &&
+           bind_symbol(asound, alsa.pcm_open, "snd_pcm_open") &&
+           bind_symbol(asound, alsa.pcm_nonblock, "snd_pcm_nonblock") &&
+           bind_symbol(asound, alsa.pcm_set_params, "snd_pcm_set_params") &&
+           bind_symbol(asound, alsa.pcm_close, "snd_pcm_close") &&
+           bind_symbol(asound, alsa.pcm_drop, "snd_pcm_drop") &&
+           bind_symbol(asound, alsa.pcm_drain, "snd_pcm_drain") &&
+           bind_symbol(asound, alsa.pcm_state, "snd_pcm_state") &&
+           bind_symbol(asound, alsa.pcm_prepare, "snd_pcm_prepare") &&
+           bind_symbol(asound, alsa.pcm_writei, "snd_pcm_writei") &&
+           bind_symbol(asound, alsa.pcm_recover, "snd_pcm_recover");
+}
+
 snd_pcm_t* pcm = nullptr;
 constexpr unsigned sample_rate = 44100;
 constexpr unsigned latency_us = 50000;
@@ -88,15 +120,16 @@ bool open_tone_ioctl(int console_fd) {
 void quiet_alsa_errors(const char*, int, const char*, int, const char*, ...) {}
 
 bool open_synth() {
-    snd_lib_error_set_handler(quiet_alsa_errors);
-    if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+    if (!load_alsa()) return false;
+    alsa.lib_error_set_handler(quiet_alsa_errors);
+    if (alsa.pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
         pcm = nullptr;
         return false;
     }
-    if (snd_pcm_nonblock(pcm, 0) < 0 ||
-        snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, sample_rate,
+    if (alsa.pcm_nonblock(pcm, 0) < 0 ||
+        alsa.pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, sample_rate,
                            1, latency_us) < 0) {
-        snd_pcm_close(pcm);
+        alsa.pcm_close(pcm);
         pcm = nullptr;
         return false;
     }
@@ -105,8 +138,8 @@ bool open_synth() {
 
 void close_synth() {
     if (!pcm) return;
-    snd_pcm_drop(pcm);
-    snd_pcm_close(pcm);
+    alsa.pcm_drop(pcm);
+    alsa.pcm_close(pcm);
     pcm = nullptr;
 }
 
@@ -162,8 +195,8 @@ void speaker_off(bool at_once) {
         sounding = false;
         tone_hz = 0;
         phase = 0.0;
-        if (at_once) snd_pcm_drop(pcm);
-        else snd_pcm_drain(pcm);
+        if (at_once) alsa.pcm_drop(pcm);
+        else alsa.pcm_drain(pcm);
         return;
     }
     speaker_emergency_off();
@@ -185,16 +218,16 @@ int speaker_feed(int ms, bool& interrupted) {
         phase += step;
         if (phase >= 1.0) phase -= 1.0;
     }
-    snd_pcm_state_t state = snd_pcm_state(pcm);
-    if (state == SND_PCM_STATE_SETUP || state == SND_PCM_STATE_XRUN) snd_pcm_prepare(pcm);
-    snd_pcm_sframes_t done = snd_pcm_writei(pcm, samples, static_cast<snd_pcm_uframes_t>(frames));
+    snd_pcm_state_t state = alsa.pcm_state(pcm);
+    if (state == SND_PCM_STATE_SETUP || state == SND_PCM_STATE_XRUN) alsa.pcm_prepare(pcm);
+    snd_pcm_sframes_t done = alsa.pcm_writei(pcm, samples, static_cast<snd_pcm_uframes_t>(frames));
     if (done == -EINTR) {
         interrupted = true;
         return 0;
     }
     if (done == -EPIPE || done == -ESTRPIPE) {
-        if (snd_pcm_recover(pcm, static_cast<int>(done), 1) == 0)
-            done = snd_pcm_writei(pcm, samples, static_cast<snd_pcm_uframes_t>(frames));
+        if (alsa.pcm_recover(pcm, static_cast<int>(done), 1) == 0)
+            done = alsa.pcm_writei(pcm, samples, static_cast<snd_pcm_uframes_t>(frames));
     }
     if (done <= 0) {
         close_synth();

@@ -85,6 +85,12 @@ int write_output_line(OutStream& decoration, OutStream& output, std::string_view
     const bool numbering_on = f.numbering != NumberingMode::Off;
     const bool has_suffixes = !f.suffixes.empty();
     if (line.empty()) return 0;
+    // Nothing to add: the line goes out as it is.
+    if (f.width <= 0 && f.pad_mode == PadMode::Off && f.prefixes.empty() && !has_suffixes &&
+        left_text.empty() && right_text.empty()) {
+        out_write(output, line);
+        return 1;
+    }
 
     if (f.width <= 0 || f.pad_mode == PadMode::Pad) {
         left_text = without_line_ends(left_text);

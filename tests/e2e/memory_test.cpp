@@ -66,6 +66,8 @@ TEST(LackOfMemory, EveryLimitEndsCompleteOrWithTheMessage) {
             return !r.signaled && !(r.status == 127 &&
                                     (r.err.find("error while loading shared libraries") !=
                                          std::string::npos ||
+                                     r.err.find("cannot allocate TLS data structures") !=
+                                         std::string::npos ||
                                      r.err == "out of memory\n"));
         };
         long start = 2000;
