@@ -1,14 +1,13 @@
 #include "stages/letter_case.h"
 
+#include "engine/block_scan.h"
+
 namespace {
 
 inline bool changes(char c, char from) { return c >= from && c <= from + 25; }
 
 void convert_from(std::string& line, std::size_t start, bool to_upper) {
-    const char from = to_upper ? 'a' : 'A';
-    char* p = line.data();
-    for (std::size_t i = start; i < line.size(); ++i)
-        if (changes(p[i], from)) p[i] = static_cast<char>(p[i] ^ 0x20);
+    convert_case_block(line.data() + start, line.size() - start, to_upper);
 }
 
 }  // namespace
