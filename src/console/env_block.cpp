@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "stages/compare.h"
+
 namespace {
 
 // Offset just past the first pair of zero bytes within the image; 0 when
@@ -163,7 +165,7 @@ int env_command(OutStream& out, EnvBlock& block, std::string_view text, bool is_
     if (p == std::string::npos || p == 0) return -1;
     if (cmd.find('=', p + 1) != std::string::npos) return -1;
     for (std::size_t i = 0; i < p; ++i)
-        if (cmd[i] >= 'a' && cmd[i] <= 'z') cmd[i] = static_cast<char>(cmd[i] - 'a' + 'A');
+        cmd[i] = fold_char(cmd[i]);
 
     std::string& image = block.image;
     const std::size_t cap = image.size();

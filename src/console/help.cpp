@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "options/line_reader.h"
+#include "output/file_names.h"
 
 namespace {
 // The help texts are the reference card of every option. Text 1 holds the
@@ -127,8 +128,7 @@ std::string help_program_name(std::string_view arg0) {
     std::size_t dot = base.rfind('.');
     if (dot != std::string_view::npos) base = base.substr(0, dot);
     std::string name(base);
-    for (char& c : name)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    upper_ascii_in_place(name);
     return name;
 }
 

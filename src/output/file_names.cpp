@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "options/counted_alloc.h"
+#include "stages/compare.h"
 
 std::string upper_ascii(std::string_view s) {
     std::string out(s);
@@ -18,7 +19,7 @@ std::string upper_ascii(std::string_view s) {
 
 void upper_ascii_in_place(std::string& s) {
     for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        c = fold_char(c);
 }
 
 void backslashes_to_slashes(std::string& s) { std::replace(s.begin(), s.end(), '\\', '/'); }
@@ -38,12 +39,11 @@ bool names_no_file(std::string_view name) {
 
 namespace {
 
-char upper_char(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (upper_char(a[i]) != upper_char(b[i])) return false;
+        if (fold_char(a[i]) != fold_char(b[i])) return false;
     return true;
 }
 

@@ -2,26 +2,14 @@
 // code of -&, after the lines it had already written were flushed.
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <signal.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
-std::string read_until(int fd, std::size_t want, int timeout_ms) {
-    std::string got;
-    while (got.size() < want) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, timeout_ms) <= 0) break;
-        char buf[256];
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0) break;
-        got.append(buf, static_cast<std::size_t>(n));
-    }
-    return got;
-}
+#include "support/run_vorel.h"
 
+namespace {
 TEST(BreakOnStandardInput, EndsWithTheBreakCodeAfterFlushing) {
     for (int sig : {SIGINT, SIGQUIT}) {
         int in[2], out[2];
@@ -42,7 +30,7 @@ TEST(BreakOnStandardInput, EndsWithTheBreakCodeAfterFlushing) {
         close(in[0]);
         close(out[1]);
         ASSERT_EQ(write(in[1], "one\n", 4), 4);
-        EXPECT_EQ(read_until(out[0], 5, 5000), ">one\n");
+        EXPECT_EQ(read_for(out[0], 5, 5000), ">one\n");
         // vorel now waits for the next line; the input stays open. Give it a
         // moment to be inside the read, then break in.
         usleep(100000);
@@ -60,7 +48,7 @@ TEST(BreakOnStandardInput, EndsWithTheBreakCodeAfterFlushing) {
         }
         ASSERT_TRUE(WIFEXITED(status)) << sig;
         EXPECT_EQ(WEXITSTATUS(status), 42) << sig;
-        EXPECT_EQ(read_until(out[0], 1, 1000), "") << sig;
+        EXPECT_EQ(read_for(out[0], 1, 1000), "") << sig;
         close(in[1]);
         close(out[0]);
     }

@@ -89,6 +89,19 @@ RunOutput run_vorel(const std::vector<std::string>& args, const RunOptions& opt)
     return r;
 }
 
+std::string read_for(int fd, std::size_t want, int timeout_ms) {
+    std::string got;
+    while (got.size() < want) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, timeout_ms) <= 0) break;
+        char buf[256];
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, static_cast<std::size_t>(n));
+    }
+    return got;
+}
+
 TempDir::TempDir() {
     char tmpl[] = "/tmp/vorel-test-XXXXXX";
     char* p = mkdtemp(tmpl);

@@ -24,6 +24,10 @@ inline RunOutput run_vorel(const std::vector<std::string>& args, const std::stri
     return run_vorel(args, o);
 }
 
+// Reads from a descriptor until `want` bytes arrived, it ends, or no byte
+// came for `timeout_ms`.
+std::string read_for(int fd, std::size_t want, int timeout_ms);
+
 // A fresh temporary folder, removed with its content by the destructor.
 struct TempDir {
     std::string path;
