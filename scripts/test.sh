@@ -8,7 +8,12 @@ cd "$(dirname "$0")/.."
 packages="cmake ninja-build g++ pkg-config libncurses-dev libasound2-dev libgtest-dev tmux zsh groff-base dpkg-dev"
 missing=""
 for p in $packages; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
+    # "install ok installed" only: a removed package can leave its
+    # configuration behind, and dpkg -s still answers for it.
+    case "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" in
+        "install ok installed") ;;
+        *) missing="$missing $p" ;;
+    esac
 done
 if [ -n "$missing" ]; then
     apt-get update
