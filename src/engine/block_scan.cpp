@@ -71,6 +71,16 @@ LineCount count_short_lines(std::string_view text, std::size_t limit) {
     return LineCount{count_newlines(p, start), start};
 }
 
+std::size_t first_lines_bytes(std::string_view text, std::size_t lines) {
+    std::size_t at = 0;
+    for (; lines > 0 && at < text.size(); --lines) {
+        const void* nl = std::memchr(text.data() + at, '\n', text.size() - at);
+        if (!nl) return text.size();
+        at = static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1;
+    }
+    return at;
+}
+
 std::size_t find_in_block(std::string_view text, std::string_view pattern, bool ignore_case) {
     const std::size_t n = text.size(), m = pattern.size();
     if (m == 0 || m > n) return text_not_found;

@@ -16,6 +16,10 @@ struct LineCount {
 // it is left to the line-by-line path.
 LineCount count_short_lines(std::string_view text, std::size_t limit);
 
+// The bytes the first `lines` lines of `text` take (all of it when it holds
+// no more).
+std::size_t first_lines_bytes(std::string_view text, std::size_t lines);
+
 // The leftmost occurrence of `pattern` in `text`, with the answer of
 // find_text (case folding of a-z when `ignore_case`), or text_not_found.
 // Built for long texts: two bytes of the pattern are tested at sixteen

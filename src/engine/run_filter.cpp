@@ -201,9 +201,12 @@ FastPath choose_fast_path(const Run& r) {
         s.letters.active || s.words.active || s.delimiters.active || s.replace.active)
         return f;
     const OutputFormat& o = s.format;
-    const bool plain_output = L.limit < 0 && L.out_ranges.empty() && !L.y0 && !L.y1 && !L.Y0 &&
-                              !L.Y1 && o.prefixes.empty() && o.suffixes.empty() && o.width <= 0 &&
-                              o.pad_mode == PadMode::Off;
+    // The copy also works under a limit (-N): it stops short of the line
+    // that reaches it, which the ordinary pass writes to end the input.
+    const bool plain_but_limit = L.out_ranges.empty() && !L.y0 && !L.y1 && !L.Y0 && !L.Y1 &&
+                                 o.prefixes.empty() && o.suffixes.empty() && o.width <= 0 &&
+                                 o.pad_mode == PadMode::Off;
+    const bool plain_output = plain_but_limit && L.limit < 0;
     const bool no_edits = !s.mask.active && !s.tabs.active && !s.trim.active && !s.absorb.active &&
                           !s.prefix_chars.active;
     if (s.letter_case.active) f.case_change = s.letter_case.to_upper ? 1 : 2;
@@ -215,8 +218,9 @@ FastPath choose_fast_path(const Run& r) {
         f.write_hits = plain_output && no_edits && !s.nongrip.active;
         return f;
     }
-    if (!plain_output || !no_edits) return FastPath{};
+    if (!plain_but_limit || !no_edits) return FastPath{};
     if (s.nongrip.active) {
+        if (!plain_output) return FastPath{};
         f.key = nongrip_key(s.nongrip);
         if (f.key.empty() || f.case_change) return FastPath{};
         f.kind = FastKind::NonGrip;
@@ -249,7 +253,13 @@ bool fast_block(Run& r, std::span<char> block, std::size_t limit, std::size_t& d
     const std::string_view text(block.data(), block.size());
     done = 0;
     if (f.kind == FastKind::Copy) {
-        const LineCount c = count_short_lines(text, limit);
+        std::string_view take = text;
+        if (limit_in_force(r)) {
+            const int64_t before_limit = int64_t{r.s.loop.limit} - r.c.lines_written - 1;
+            if (before_limit <= 0) return false;
+            take = text.substr(0, first_lines_bytes(text, static_cast<std::size_t>(before_limit)));
+        }
+        const LineCount c = count_short_lines(take, limit);
         if (c.lines > 0) {
             count_in(r, c.lines);
             write_plain(r, block.data(), c.bytes, c.lines);

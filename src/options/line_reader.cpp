@@ -1,5 +1,6 @@
 #include "options/line_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -11,6 +12,7 @@ namespace {
 // Each stream buffer holds at least one whole line of the widest width
 // (ten times 2978) beside what a read adds.
 constexpr std::size_t stream_buffer_size = 128 * 1024;
+constexpr std::size_t first_read_size = 16 * 1024;
 
 int16_t width = 21844;
 bool capacity_reached = false;
@@ -62,7 +64,8 @@ bool fill(TextInput& in) {
     }
     if (wait_hook && !in.never_waits) wait_hook();
     for (;;) {
-        std::size_t room = stream_buffer_size - in.end;
+        in.read_size = in.read_size == 0 ? first_read_size : std::min(2 * in.read_size, stream_buffer_size);
+        std::size_t room = std::min(stream_buffer_size - in.end, in.read_size);
         if (room > in.read_budget) room = in.read_budget;
         ssize_t got = room == 0 ? 0 : ::read(in.fd, in.buf + in.end, room);
         if (got < 0 && errno == EINTR) {
@@ -74,6 +77,12 @@ bool fill(TextInput& in) {
             return false;
         }
         in.read_budget -= static_cast<std::size_t>(got);
+        in.bytes_read += static_cast<std::size_t>(got);
+        // Only where the size was known (a file that grows past it, or one
+        // whose size says nothing, as in /proc, is read on until a read
+        // returns nothing).
+        if (in.known_size > 0 && in.bytes_read == in.known_size && static_cast<std::size_t>(got) < room)
+            in.at_eof = true;
         bool ctrl_z = false;
         std::size_t old_end = in.end;
         in.end = text_mode(in.buf, in.end, in.end + static_cast<std::size_t>(got), ctrl_z);

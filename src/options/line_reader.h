@@ -24,6 +24,15 @@ struct TextInput {
     // A regular file: a read never waits for someone, so pending output is
     // not flushed before it (see set_read_wait_hook).
     bool never_waits = false;
+    // A regular file's size when it was opened (0: unknown). A read that
+    // comes back short just as the bytes read reach it has met the end of
+    // the file, so no further read is made to hear that.
+    std::size_t known_size = 0;
+    std::size_t bytes_read = 0;
+    // The most the next read asks for: small at first, doubling up to the
+    // whole buffer, so that a run that stops early (-N) or a short input
+    // touches only the start of a fresh buffer.
+    std::size_t read_size = 0;
 };
 
 // Attaches an open descriptor; owns_fd makes close_text_input close it.

@@ -94,10 +94,20 @@ bool match_components(const std::string& name, std::string& out) {
     return !out.empty();
 }
 
+bool has_ascii_letter(std::string_view s) {
+    for (char c : s)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
+    return false;
+}
+
 // Tries the spellings of a name in their order until `attempt` succeeds.
 template <class Attempt>
 bool with_spellings(const std::string& name, Attempt attempt) {
     if (attempt(name)) return true;
+    // Without a letter every spelling is the name itself: reading its
+    // folders would find nothing new (a pattern like "*" would list the
+    // whole folder once more just to learn that).
+    if (!has_ascii_letter(name)) return false;
     std::string upper = upper_ascii(name);
     if (upper != name && attempt(upper)) return true;
     std::string matched;
@@ -139,6 +149,7 @@ bool open_read_file(TextInput& in, const std::string& name, FileId* id, bool reg
         // O_NONBLOCK stays: it changes nothing for a regular file.
         attach_text_input(in, fd, true);
         in.never_waits = S_ISREG(st.st_mode);
+        if (in.never_waits && st.st_size > 0) in.known_size = static_cast<std::size_t>(st.st_size);
         if (id) *id = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
         return true;
     });

@@ -10,6 +10,7 @@
 
 namespace {
 constexpr std::size_t out_buffer_size = 64 * 1024;
+constexpr std::size_t direct_write_size = out_buffer_size / 2;
 
 // The streams that hold unflushed bytes, oldest first. A write to a stream
 // first flushes every held stream it is not independent of, so bytes that
@@ -147,9 +148,13 @@ void out_write(OutStream& out, const char* data, std::size_t n) {
         else ++i;
     }
     ensure_buffer(out);
-    if (out.len + n > out.cap) {
+    // A large piece (a fast path hands over whole buffers of lines) goes
+    // out as it is once nothing is pending before it: copying it into the
+    // buffer first would only cost a pass over the bytes.
+    const bool direct = n >= direct_write_size;
+    if (out.len + n > out.cap || (direct && out.len == 0)) {
         out_flush(out);
-        if (n >= out.cap) {
+        if (direct) {
             write_all(out, data, n);
             return;
         }

@@ -118,6 +118,13 @@ const std::vector<std::vector<std::string>> option_sets = {
     {"needle", "-C1"},
     {"-~NEEDLE", "-~OTHER", "-J2"},
     {"-~", "-~NEEDLE", "-J2"},
+    {"-N1", "-x14"},
+    {"-N2", "-x20", "-#0", "-#0"},
+    {"-N5", "-x14"},
+    {"-N3000", "-#0", "-#0", "-E#"},
+    {"-N7000", "-t1", "-x20"},
+    {"-N2500", "-N-1", "-x14"},
+    {"-N4", "-:one", "-:two"},
 };
 
 class FastPathSame : public ::testing::TestWithParam<std::size_t> {};
@@ -206,7 +213,8 @@ TEST(FastPath, HeadersAndSideLinesStayInStep) {
     opt.close_stdin = true;
     opt.cwd = dir.path;
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"-F*.txt"}, {"-F*.txt", "-gNEEDLE"}, {"-F*.txt", "-x20", "y"}}) {
+         {std::vector<std::string>{"-F*.txt"}, {"-F*.txt", "-gNEEDLE"}, {"-F*.txt", "-x20", "y"},
+          {"-F*.txt", "-N2", "-N-1", "-x20"}, {"-F*.txt", "-N4", "-#0"}}) {
         std::vector<std::string> ordinary = args;
         ordinary.insert(ordinary.begin(), "-I32767");
         const RunOutput fast = run_vorel(args, opt);
