@@ -4,13 +4,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "options/counted_alloc.h"
 
 namespace {
 constexpr std::size_t out_buffer_size = 64 * 1024;
-constexpr std::size_t direct_write_size = out_buffer_size / 2;
+constexpr std::size_t direct_write_size = 16 * 1024;
 
 // The streams that hold unflushed bytes, oldest first. A write to a stream
 // first flushes every held stream it is not independent of, so bytes that
@@ -92,6 +93,38 @@ void write_all(OutStream& out, const char* p, std::size_t n) {
     }
 }
 
+// Writes what the stream holds and then `data`, in one call where the
+// system takes both at once; nothing is held afterwards.
+void write_held_and(OutStream& out, const char* data, std::size_t n) {
+    forget(out);
+    std::size_t held_len = out.len;
+    out.len = 0;
+    while (held_len > 0) {
+        iovec parts[2] = {{out.buf, held_len}, {const_cast<char*>(data), n}};
+        ssize_t w = ::writev(out.fd, parts, 2);
+        if (w < 0) {
+            if (errno == EINTR) {
+                if (write_interrupt_hook) write_interrupt_hook();
+                continue;
+            }
+            fail_output(out, errno);
+            return;  // the error stream: the bytes are dropped
+        }
+        std::size_t done = static_cast<std::size_t>(w);
+        if (done < held_len) {
+            // The rest of the held bytes first, then all of data.
+            std::memmove(out.buf, out.buf + done, held_len - done);
+            held_len -= done;
+            continue;
+        }
+        done -= held_len;
+        data += done;
+        n -= done;
+        held_len = 0;
+    }
+    write_all(out, data, n);
+}
+
 void ensure_buffer(OutStream& out) {
     if (out.buf) return;
     out.buf = new char[out_buffer_size];
@@ -149,16 +182,13 @@ void out_write(OutStream& out, const char* data, std::size_t n) {
     }
     ensure_buffer(out);
     // A large piece (a fast path hands over whole buffers of lines) goes
-    // out as it is once nothing is pending before it: copying it into the
+    // out where it lies, behind what the buffer holds: copying it into the
     // buffer first would only cost a pass over the bytes.
-    const bool direct = n >= direct_write_size;
-    if (out.len + n > out.cap || (direct && out.len == 0)) {
-        out_flush(out);
-        if (direct) {
-            write_all(out, data, n);
-            return;
-        }
+    if (n >= direct_write_size) {
+        write_held_and(out, data, n);
+        return;
     }
+    if (out.len + n > out.cap) out_flush(out);
     std::memcpy(out.buf + out.len, data, n);
     out.len += n;
     for (int i = 0; i < held_count; ++i)

@@ -111,4 +111,27 @@ TEST_F(FileNames, ListsSortedUpperCased) {
     EXPECT_FALSE(list_directory(dir.file("nosuch"), l));
 }
 
+// The size a file had when it opened lets the reader skip the read that
+// would only find its end; a file that has grown since is still read to
+// its new end, and one that shrank to its shorter one.
+TEST_F(FileNames, ReadsAFileAsItIsWhenRead) {
+    const struct { const char* name; std::string at_open, at_read; } cases[] = {
+        {"grown", "one\ntwo\n", "one\ntwo\nthree\n"},
+        {"shrunk", "one\ntwo\nthree\n", "one\n"},
+        {"same", "one\ntwo\n", "one\ntwo\n"},
+        {"grown_large", std::string(20000, 'a') + "\n", std::string(20000, 'a') + "\n" + std::string(70000, 'b') + "\n"},
+    };
+    for (const auto& c : cases) {
+        dir.write(c.name, c.at_open);
+        TextInput in;
+        ASSERT_TRUE(open_read_file(in, dir.file(c.name)));
+        dir.write(c.name, c.at_read);  // the same file, rewritten in place
+        std::string got;
+        std::string_view line;
+        while (read_line(in, line)) got += line;
+        close_text_input(in);
+        EXPECT_EQ(got, c.at_read) << c.name;
+    }
+}
+
 }  // namespace
