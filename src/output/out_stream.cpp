@@ -11,7 +11,6 @@
 
 namespace {
 constexpr std::size_t out_buffer_size = 64 * 1024;
-constexpr std::size_t direct_write_size = 16 * 1024;
 
 // The streams that hold unflushed bytes, oldest first. A write to a stream
 // first flushes every held stream it is not independent of, so bytes that
@@ -181,14 +180,14 @@ void out_write(OutStream& out, const char* data, std::size_t n) {
         else ++i;
     }
     ensure_buffer(out);
-    // A large piece (a fast path hands over whole buffers of lines) goes
-    // out where it lies, behind what the buffer holds: copying it into the
-    // buffer first would only cost a pass over the bytes.
-    if (n >= direct_write_size) {
+    // A piece that does not fit goes out where it lies, in the same call as
+    // what the buffer holds: one write, and no pass copying it (a fast path
+    // hands over whole buffers of lines). Smaller pieces are gathered, as
+    // every write costs the system a fixed price.
+    if (out.len + n > out.cap) {
         write_held_and(out, data, n);
         return;
     }
-    if (out.len + n > out.cap) out_flush(out);
     std::memcpy(out.buf + out.len, data, n);
     out.len += n;
     for (int i = 0; i < held_count; ++i)
