@@ -18,8 +18,8 @@
 
 namespace {
 
-// Sizes around the buffer (64 KB) and the size written without copying
-// (16 KB), each piece with its own run of letters.
+// Sizes around the buffer (64 KB), pieces that fit beside what it holds and
+// pieces that overflow it, each with its own run of letters.
 const std::vector<std::size_t> piece_sizes = {1,     100,   16383, 16384, 16385, 5,     70000,
                                               3,     65535, 65536, 65537, 40000, 20000, 1,
                                               32768, 200000, 7,    16384, 16384, 9,
