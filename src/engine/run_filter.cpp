@@ -240,7 +240,7 @@ void count_in(Run& r, std::size_t n) {
 // Writes lines that pass the output step unchanged.
 void write_plain(Run& r, char* text, std::size_t bytes, std::size_t lines) {
     if (r.fast.case_change) convert_case_block(text, bytes, r.fast.case_change == 1);
-    out_write(*r.routing.output, text, bytes);
+    out_write_block(*r.routing.output, text, bytes);
     r.c.lines_out += static_cast<int32_t>(lines);
     r.c.lines_out_file += static_cast<int32_t>(lines);
     r.c.lines_written += static_cast<int32_t>(lines);

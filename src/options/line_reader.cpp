@@ -12,7 +12,11 @@ namespace {
 // Each stream buffer holds at least one whole line of the widest width
 // (ten times 2978) beside what a read adds.
 constexpr std::size_t stream_buffer_size = 128 * 1024;
+// The first reads ask for 16 KB, every second one twice as much as before,
+// until they ask for the whole buffer.
 constexpr std::size_t first_read_size = 16 * 1024;
+constexpr unsigned ramp_steps = 3;
+static_assert(first_read_size << ramp_steps == stream_buffer_size);
 
 int16_t width = 21844;
 bool capacity_reached = false;
@@ -64,8 +68,10 @@ bool fill(TextInput& in) {
     }
     if (wait_hook && !in.never_waits) wait_hook();
     for (;;) {
-        in.read_size = in.read_size == 0 ? first_read_size : std::min(2 * in.read_size, stream_buffer_size);
-        std::size_t room = std::min(stream_buffer_size - in.end, in.read_size);
+        const std::size_t ask = in.reads_made >= 2 * ramp_steps ? stream_buffer_size
+                                                                 : first_read_size << (in.reads_made / 2);
+        ++in.reads_made;
+        std::size_t room = std::min(stream_buffer_size - in.end, ask);
         if (room > in.read_budget) room = in.read_budget;
         ssize_t got = room == 0 ? 0 : ::read(in.fd, in.buf + in.end, room);
         if (got < 0 && errno == EINTR) {

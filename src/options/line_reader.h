@@ -29,10 +29,9 @@ struct TextInput {
     // the file, so no further read is made to hear that.
     std::size_t known_size = 0;
     std::size_t bytes_read = 0;
-    // The most the next read asks for: small at first, doubling up to the
-    // whole buffer, so that a run that stops early (-N) or a short input
-    // touches only the start of a fresh buffer.
-    std::size_t read_size = 0;
+    // Reads made so far: the first ones ask for little, so that a run that
+    // stops early (-N) touches only the start of a fresh buffer.
+    unsigned reads_made = 0;
 };
 
 // Attaches an open descriptor; owns_fd makes close_text_input close it.

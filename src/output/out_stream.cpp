@@ -11,6 +11,8 @@
 
 namespace {
 constexpr std::size_t out_buffer_size = 64 * 1024;
+// From this size on a block of lines is written without passing the buffer.
+constexpr std::size_t block_write_size = 8 * 1024;
 
 // The streams that hold unflushed bytes, oldest first. A write to a stream
 // first flushes every held stream it is not independent of, so bytes that
@@ -173,18 +175,19 @@ void flush_all_streams() {
     while (held_count > 0) out_flush(*held[0]);
 }
 
-void out_write(OutStream& out, const char* data, std::size_t n) {
+namespace {
+void write_piece(OutStream& out, const char* data, std::size_t n, std::size_t direct_from) {
     if (n == 0) return;
     for (int i = 0; i < held_count;) {
         if (held[i] != &out && !independent(*held[i], out)) out_flush(*held[i]);  // leaves the list
         else ++i;
     }
     ensure_buffer(out);
-    // A piece that does not fit goes out where it lies, in the same call as
-    // what the buffer holds: one write, and no pass copying it (a fast path
-    // hands over whole buffers of lines). Smaller pieces are gathered, as
-    // every write costs the system a fixed price.
-    if (out.len + n > out.cap) {
+    // A piece that does not fit, or a block large enough to be worth a call
+    // of its own, goes out where it lies in the same call as what the
+    // buffer holds: one write, and no pass copying it. Smaller pieces are
+    // gathered, as every write costs the system a fixed price.
+    if (out.len + n > out.cap || n >= direct_from) {
         write_held_and(out, data, n);
         return;
     }
@@ -194,6 +197,15 @@ void out_write(OutStream& out, const char* data, std::size_t n) {
         if (held[i] == &out) return;
     if (held_count == max_held) out_flush(*held[0]);
     held[held_count++] = &out;
+}
+}  // namespace
+
+void out_write(OutStream& out, const char* data, std::size_t n) {
+    write_piece(out, data, n, static_cast<std::size_t>(-1));
+}
+
+void out_write_block(OutStream& out, const char* data, std::size_t n) {
+    write_piece(out, data, n, block_write_size);
 }
 
 void out_char(OutStream& out, char c) { out_write(out, &c, 1); }

@@ -42,6 +42,10 @@ void close_out_stream(OutStream& out);
 
 void out_write(OutStream& out, const char* data, std::size_t n);
 inline void out_write(OutStream& out, std::string_view s) { out_write(out, s.data(), s.size()); }
+// For many lines at once, as a fast path hands them over: a large block is
+// written where it lies instead of being copied through the buffer (it
+// would fill the buffer's fresh pages only to leave again at once).
+void out_write_block(OutStream& out, const char* data, std::size_t n);
 void out_char(OutStream& out, char c);
 void out_flush(OutStream& out);
 // Flushes every stream that holds pending bytes.
