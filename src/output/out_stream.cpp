@@ -78,31 +78,14 @@ void fail_output(OutStream& out, int error) {
     fail_with_message(msg, len);
 }
 
-void write_all(OutStream& out, const char* p, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(out.fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) {
-                if (write_interrupt_hook) write_interrupt_hook();
-                continue;
-            }
-            fail_output(out, errno);
-            return;  // the error stream: the bytes are dropped
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-}
-
-// Writes what the stream holds and then `data`, in one call where the
-// system takes both at once; nothing is held afterwards.
-void write_held_and(OutStream& out, const char* data, std::size_t n) {
-    forget(out);
-    std::size_t held_len = out.len;
-    out.len = 0;
-    while (held_len > 0) {
-        iovec parts[2] = {{out.buf, held_len}, {const_cast<char*>(data), n}};
-        ssize_t w = ::writev(out.fd, parts, 2);
+// Writes `first` and then `second` (either may be empty) in as few calls
+// as the system allows, going on after short writes and signals.
+void write_two(OutStream& out, const char* first, std::size_t first_len, const char* second,
+               std::size_t second_len) {
+    while (first_len + second_len > 0) {
+        iovec parts[2] = {{const_cast<char*>(first), first_len}, {const_cast<char*>(second), second_len}};
+        const int skip = first_len == 0 ? 1 : 0;
+        ssize_t w = ::writev(out.fd, parts + skip, 2 - skip);
         if (w < 0) {
             if (errno == EINTR) {
                 if (write_interrupt_hook) write_interrupt_hook();
@@ -112,18 +95,24 @@ void write_held_and(OutStream& out, const char* data, std::size_t n) {
             return;  // the error stream: the bytes are dropped
         }
         std::size_t done = static_cast<std::size_t>(w);
-        if (done < held_len) {
-            // The rest of the held bytes first, then all of data.
-            std::memmove(out.buf, out.buf + done, held_len - done);
-            held_len -= done;
-            continue;
-        }
-        done -= held_len;
-        data += done;
-        n -= done;
-        held_len = 0;
+        const std::size_t from_first = done < first_len ? done : first_len;
+        first += from_first;
+        first_len -= from_first;
+        done -= from_first;
+        second += done;
+        second_len -= done;
     }
-    write_all(out, data, n);
+}
+
+void write_all(OutStream& out, const char* p, std::size_t n) { write_two(out, nullptr, 0, p, n); }
+
+// Writes what the stream holds and then `data`, in one call where the
+// system takes both at once; nothing is held afterwards.
+void write_held_and(OutStream& out, const char* data, std::size_t n) {
+    forget(out);
+    const std::size_t held_len = out.len;
+    out.len = 0;
+    write_two(out, out.buf, held_len, data, n);
 }
 
 void ensure_buffer(OutStream& out) {
