@@ -10,6 +10,7 @@
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
+#include <utmp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -43,8 +44,18 @@ PtySession::PtySession(const std::vector<std::string>& args, const PtyOptions& o
     argv.push_back(nullptr);
     std::string term = "TERM=" + opt.term;
 
-    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+    // The terminal's mode is taken before the child exists: a child that
+    // starts quickly may already have switched it to raw mode otherwise.
+    int slave = -1;
+    if (openpty(&master_, &slave, nullptr, nullptr, &ws) != 0) {
+        master_ = -1;
+        return;
+    }
+    tcgetattr(master_, &initial_mode);
+    pid_ = fork();
     if (pid_ == 0) {
+        ::close(master_);
+        if (login_tty(slave) != 0) _exit(127);
         // The lines come from elsewhere: keys must be read from the terminal.
         int null_fd = open("/dev/null", O_RDONLY);
         dup2(null_fd, 0);
@@ -57,10 +68,8 @@ PtySession::PtySession(const std::vector<std::string>& args, const PtyOptions& o
         execv(argv[0], argv.data());
         _exit(127);
     }
-    if (master_ >= 0) {
-        tcgetattr(master_, &initial_mode);
-        fcntl(master_, F_SETFL, O_NONBLOCK);
-    }
+    ::close(slave);
+    fcntl(master_, F_SETFL, O_NONBLOCK);
 }
 
 PtySession::~PtySession() {
