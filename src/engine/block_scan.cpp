@@ -11,15 +11,6 @@
 
 namespace {
 
-inline bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// Case-ignoring equality of two runs of the same length.
-inline bool equal_folded(const char* a, const char* b, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
-        if (a[i] != b[i] && fold_char(a[i]) != fold_char(b[i])) return false;
-    return true;
-}
-
 inline bool equal_at(const char* a, const char* b, std::size_t n, bool fold) {
     return fold ? equal_folded(a, b, n) : std::memcmp(a, b, n) == 0;
 }
@@ -84,11 +75,7 @@ std::size_t first_lines_bytes(std::string_view text, std::size_t lines) {
 std::size_t find_in_block(std::string_view text, std::string_view pattern, bool ignore_case) {
     const std::size_t n = text.size(), m = pattern.size();
     if (m == 0 || m > n) return text_not_found;
-    const bool fold = ignore_case && [&] {
-        for (char ch : pattern)
-            if (is_letter(ch)) return true;
-        return false;
-    }();
+    const bool fold = ignore_case && has_ascii_letter(pattern);
     const char* p = text.data();
     std::size_t i = 0;
 #if defined(__SSE2__)
@@ -96,8 +83,8 @@ std::size_t find_in_block(std::string_view text, std::string_view pattern, bool 
     // pattern; a letter is compared with bit 0x20 set on both sides, which
     // joins exactly its two cases.
     const char first = pattern[0], last = pattern[m - 1];
-    const char first_or = fold && is_letter(first) ? 0x20 : 0;
-    const char last_or = fold && is_letter(last) ? 0x20 : 0;
+    const char first_or = fold && is_ascii_letter(first) ? 0x20 : 0;
+    const char last_or = fold && is_ascii_letter(last) ? 0x20 : 0;
     const __m128i f_or = _mm_set1_epi8(first_or), l_or = _mm_set1_epi8(last_or);
     const __m128i f_want = _mm_set1_epi8(static_cast<char>(first | first_or));
     const __m128i l_want = _mm_set1_epi8(static_cast<char>(last | last_or));

@@ -94,12 +94,6 @@ bool match_components(const std::string& name, std::string& out) {
     return !out.empty();
 }
 
-bool has_ascii_letter(std::string_view s) {
-    for (char c : s)
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
-    return false;
-}
-
 // Tries the spellings of a name in their order until `attempt` succeeds.
 template <class Attempt>
 bool with_spellings(const std::string& name, Attempt attempt) {

@@ -7,15 +7,6 @@
 
 namespace {
 
-inline bool is_letter(char c) { return fold_char(c) != c || (c >= 'A' && c <= 'Z'); }
-
-// Case-ignoring equality of two runs of the same length.
-inline bool equal_folded(const char* a, const char* b, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
-        if (a[i] != b[i] && fold_char(a[i]) != fold_char(b[i])) return false;
-    return true;
-}
-
 inline const char* find_byte(const char* p, const char* end, char c) {
     return static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)));
 }
@@ -27,7 +18,7 @@ std::size_t find_folded(std::string_view text, std::string_view pattern) {
     const std::size_t m = pattern.size();
     const char* last = base + (text.size() - m) + 1;  // candidates lie before this
     const char first = pattern[0];
-    if (!is_letter(first)) {
+    if (!is_ascii_letter(first)) {
         for (const char* p = base; p < last; ++p) {
             p = find_byte(p, last, first);
             if (!p) break;
@@ -70,12 +61,6 @@ std::size_t find_exact(std::string_view text, std::string_view pattern) {
         ++misses;
     }
     return text_not_found;
-}
-
-bool has_letter_in(std::string_view s) {
-    for (char c : s)
-        if (is_letter(c)) return true;
-    return false;
 }
 
 // The pattern of the wildcard matcher, optionally wrapped in '*' on both
@@ -145,7 +130,7 @@ void normalise_blanks(std::string& s) {
 
 std::size_t find_text(std::string_view text, std::string_view pattern, bool ignore_case) {
     if (text.empty() || pattern.empty() || pattern.size() > text.size()) return text_not_found;
-    if (ignore_case && has_letter_in(pattern)) return find_folded(text, pattern);
+    if (ignore_case && has_ascii_letter(pattern)) return find_folded(text, pattern);
     return find_exact(text, pattern);
 }
 
