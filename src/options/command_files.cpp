@@ -1,11 +1,10 @@
 #include "options/command_files.h"
 
-#include <unistd.h>
 
 #include "options/invocation.h"
 #include "options/line_reader.h"
 #include "output/file_names.h"
-#include "output/out_stream.h"
+#include "options/counted_alloc.h"
 
 namespace {
 constexpr std::size_t max_tokens = 32767;
@@ -13,10 +12,8 @@ constexpr std::size_t max_tokens = 32767;
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 [[noreturn]] void fail_cmd_too_long() {
-    flush_all_streams();
-    out_write(standard_error(), "\nCMD too long.");
-    flush_all_streams();
-    _exit(1);
+    static constexpr char message[] = "\nCMD too long.";
+    fail_with_message(message, sizeof message - 1);
 }
 
 // Runs every non-blank line of one command file as a command line.

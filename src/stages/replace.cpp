@@ -2,9 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <unistd.h>
 
-#include "output/out_stream.h"
+#include "options/counted_alloc.h"
 #include "stages/compare.h"
 
 namespace {
@@ -20,12 +19,9 @@ constexpr std::size_t longest_result = static_cast<std::size_t>(PTRDIFF_MAX) / 2
 char* work = nullptr;
 std::size_t work_capacity = 0;
 
-[[noreturn]] void fatal(const char* message) {
-    flush_all_streams();
-    out_write(standard_error(), message, std::strlen(message));
-    flush_all_streams();
-    _exit(1);
-}
+// A fatal stop goes the one way every fatal stop goes: pending output
+// flushed, the terminal given back, the message, status 1.
+[[noreturn]] void fatal(const char* message) { fail_with_message(message, std::strlen(message)); }
 
 void reallocate_work(std::size_t capacity) {
     if (capacity > longest_result) fatal("\nMemory error: line too long for replacement.");
