@@ -283,7 +283,9 @@ bool fast_block(Run& r, std::span<char> block, std::size_t limit, std::size_t& d
         const LineCount c = count_short_lines(text.substr(at, line_start - at), limit);
         if (c.lines > 0) {
             count_in(r, c.lines);
-            if (grip) r.ev.raise(EventGripWindow);
+            // Lines without the key: dropped by the grip step (its window is
+            // closed here), written past the non-grip step.
+            if (grip) grip_verdict(r.s.grip, r.st.grip, false, r.ev);
             else write_plain(r, block.data() + at, c.bytes, c.lines);
         }
         at += c.bytes;
@@ -299,13 +301,9 @@ bool fast_block(Run& r, std::span<char> block, std::size_t limit, std::size_t& d
         count_in(r, 1);
         if (grip) {
             const GripSettings& g = r.s.grip;
-            if (grip_test(line, g.strings, g.mode, g.all_required)) {
-                r.ev.raise(EventGrip);
-                r.st.grip.since_grip = 0;
+            const bool gripped = grip_test(line, g.strings, g.mode, g.all_required);
+            if (grip_verdict(g, r.st.grip, gripped, r.ev) == Pass::Keep)
                 write_plain(r, block.data() + line_start, line.size(), 1);
-            } else {
-                r.ev.raise(EventGripWindow);
-            }
         } else {
             const NonGripSettings& n = r.s.nongrip;
             if (nongrip_test(line, n.strings, n.all_required, n.ignore_case)) r.ev.raise(EventNonGrip);
@@ -313,7 +311,7 @@ bool fast_block(Run& r, std::span<char> block, std::size_t limit, std::size_t& d
         }
         at = line_end;
         done = at;
-        if (grip && r.st.grip.since_grip < r.s.grip.window) return false;  // the window is open
+        if (grip && grip_window_open(r.s.grip, r.st.grip)) return false;
     }
     return true;
 }
@@ -326,12 +324,10 @@ void fast_forward(Run& r) {
     const std::size_t limit = width > 0 ? static_cast<std::size_t>(width) : 1;
     for (;;) {
         if (r.fast.kind == FastKind::Grip) {
-            GripState& g = r.st.grip;
-            if (!g.started) {  // as the grip step starts the window
-                g.since_grip = r.s.grip.window;
-                g.started = true;
-            }
-            if (g.since_grip < r.s.grip.window) return;
+            grip_begin(r.s.grip, r.st.grip);
+            // Lines in the window pass without a test: the ordinary pass
+            // takes them.
+            if (grip_window_open(r.s.grip, r.st.grip)) return;
         } else if (r.routing.header_stream && !r.headers.output_since_header) {
             return;  // the header comes before the first line written
         }

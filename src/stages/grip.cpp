@@ -20,21 +20,28 @@ bool grip_test(std::string_view line, const std::vector<std::string>& strings, C
     return all_required;
 }
 
-Pass grip_stage(const GripSettings& s, GripState& st, Line& line, Events& ev) {
-    if (!s.active) return Pass::Keep;
-    if (!st.started) {
-        st.since_grip = s.window;
-        st.started = true;
-    }
-    if (grip_test(line.text(), s.strings, s.mode, s.all_required)) {
+void grip_begin(const GripSettings& s, GripState& st) {
+    if (st.started) return;
+    st.since_grip = s.window;
+    st.started = true;
+}
+
+Pass grip_verdict(const GripSettings& s, GripState& st, bool gripped, Events& ev) {
+    if (gripped) {
         ev.raise(EventGrip);
         st.since_grip = 0;
         return Pass::Keep;
     }
-    if (st.since_grip < s.window) {
+    if (grip_window_open(s, st)) {
         ++st.since_grip;
         return Pass::Keep;
     }
     ev.raise(EventGripWindow);
     return Pass::Drop;
+}
+
+Pass grip_stage(const GripSettings& s, GripState& st, Line& line, Events& ev) {
+    if (!s.active) return Pass::Keep;
+    grip_begin(s, st);
+    return grip_verdict(s, st, grip_test(line.text(), s.strings, s.mode, s.all_required), ev);
 }

@@ -36,3 +36,11 @@ bool grip_test(std::string_view line, const std::vector<std::string>& strings, C
 
 // Events 7 (gripped) and 21 (dropped outside the window).
 Pass grip_stage(const GripSettings& s, GripState& st, Line& line, Events& ev);
+
+// The parts of the stage that the line loop's buffer search shares, so that
+// both keep one set of window rules: the window's start for the run, the
+// verdict on a line once its grip test is known, and whether lines after a
+// gripped one still pass without a test.
+void grip_begin(const GripSettings& s, GripState& st);
+Pass grip_verdict(const GripSettings& s, GripState& st, bool gripped, Events& ev);
+inline bool grip_window_open(const GripSettings& s, const GripState& st) { return st.since_grip < s.window; }
