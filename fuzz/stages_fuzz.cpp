@@ -3,6 +3,7 @@
 // the checks that hold for it), then the whole chain in the loop's order.
 #include <string>
 
+#include "engine/run_filter.h"
 #include "engine/run_settings.h"
 #include "fuzz_support.h"
 
@@ -21,24 +22,6 @@ bool growth_bounded(const RunSettings& s, std::size_t length) {
     if (!replacement_bounded(s.replace, n, limit)) return false;
     if (s.prefix_chars.active) n *= s.prefix_chars.text.size() + 1;
     return n <= limit;
-}
-
-RunSettings read_all(const OptionLists& lists) {
-    RunSettings s;
-    s.toggles = read_toggles_settings(lists);
-    s.letters = read_letters_settings(lists);
-    s.words = read_words_settings(lists);
-    s.delimiters = read_delimiters_settings(lists);
-    s.replace = read_replace_settings(lists);
-    s.grip = read_grip_settings(lists);
-    s.mask = read_mask_filter_settings(lists);
-    s.tabs = read_tabs_settings(lists);
-    s.trim = read_trim_settings(lists);
-    s.absorb = read_absorb_settings(lists);
-    s.letter_case = read_letter_case_settings(lists);
-    s.prefix_chars = read_prefix_chars_settings(lists);
-    s.nongrip = read_nongrip_settings(lists);
-    return s;
 }
 
 // Each stage alone on a fresh copy of the line.
@@ -110,37 +93,22 @@ void each_alone(const RunSettings& s, StageStates& st, std::string_view text, Ev
                 nongrip_test(text, s.nongrip.strings, s.nongrip.all_required, s.nongrip.ignore_case)));
 }
 
-// The chain in the order of the line loop; a dropped line ends its pass.
-void chain(const RunSettings& s, StageStates& st, std::string_view text, Events& ev) {
-    Line line;
-    line.reset(text);
-    if (toggles_stage(s.toggles, st.toggles, line, ev) == Pass::Drop) return;
-    if (letters_stage(s.letters, st.letters, line, ev) == Pass::Drop) return;
-    if (words_stage(s.words, st.words, line, ev) == Pass::Drop) return;
-    if (delimiters_stage(s.delimiters, st.delimiters, line, ev) == Pass::Drop) return;
-    if (replace_stage(s.replace, st.replace, line, ev) == Pass::Drop) return;
-    if (grip_stage(s.grip, st.grip, line, ev) == Pass::Drop) return;
-    if (mask_filter_stage(s.mask, st.mask, line, ev) == Pass::Drop) return;
-    if (tabs_stage(s.tabs, st.tabs, line, ev) == Pass::Drop) return;
-    if (trim_stage(s.trim, st.trim, line, ev) == Pass::Drop) return;
-    if (absorb_stage(s.absorb, st.absorb, line, ev) == Pass::Drop) return;
-    if (letter_case_stage(s.letter_case, st.letter_case, line, ev) == Pass::Drop) return;
-    if (prefix_chars_stage(s.prefix_chars, st.prefix_chars, line, ev) == Pass::Drop) return;
-    (void)nongrip_stage(s.nongrip, st.nongrip, line, ev);
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FuzzInput in = split_fuzz_input(data, size);
     OptionLists lists = build_option_lists(in.args);
-    const RunSettings s = read_all(lists);
+    RunSettings s;
+    read_line_stage_settings(lists, s);
     if (!growth_bounded(s, in.text.size())) return 0;
 
     Events ev = read_events(lists);
     StageStates alone, chained;
     for_each_line(in.text, [&](std::string_view line) {
         each_alone(s, alone, line, ev);
-        chain(s, chained, line, ev);
+        Line chained_line;
+        chained_line.reset(line);
+        (void)run_line_stages(s, chained, chained_line, ev);
     });
     FUZZ_CHECK(ev.outcome == 0 || ev.outcome == 2);
     return 0;

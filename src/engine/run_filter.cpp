@@ -127,37 +127,17 @@ Step output_step(Run& r) {
     return Step::NextPass;
 }
 
-// The stages, in their fixed order. Returns false when the line is dropped.
+// The line's own steps after the stages: an environment command, or the
+// non-grip deletion. Returns false when the line is not written.
 bool run_stages(Run& r) {
-    RunSettings& s = r.s;
-    StageStates& st = r.st;
-    Line& line = r.line;
-    Events& ev = r.ev;
-
-    if (toggles_stage(s.toggles, st.toggles, line, ev) == Pass::Drop) return false;
-    if (letters_stage(s.letters, st.letters, line, ev) == Pass::Drop) return false;
-    if (words_stage(s.words, st.words, line, ev) == Pass::Drop) return false;
-    if (delimiters_stage(s.delimiters, st.delimiters, line, ev) == Pass::Drop) return false;
-    if (replace_stage(s.replace, st.replace, line, ev) == Pass::Drop) return false;
-    if (grip_stage(s.grip, st.grip, line, ev) == Pass::Drop) return false;
-    if (mask_filter_stage(s.mask, st.mask, line, ev) == Pass::Drop) return false;
-    if (tabs_stage(s.tabs, st.tabs, line, ev) == Pass::Drop) return false;
-    if (trim_stage(s.trim, st.trim, line, ev) == Pass::Drop) return false;
-    if (s.loop.Y1 && line.text().find('\n') != std::string_view::npos) {
-        for (char& ch : line.edit())
-            if (ch == '\n') ch = ' ';
-        ev.raise(EventNewlines);
-    }
-    if (absorb_stage(s.absorb, st.absorb, line, ev) == Pass::Drop) return false;
-    if (letter_case_stage(s.letter_case, st.letter_case, line, ev) == Pass::Drop) return false;
-    if (prefix_chars_stage(s.prefix_chars, st.prefix_chars, line, ev) == Pass::Drop) return false;
-    bool delete_line = nongrip_stage(s.nongrip, st.nongrip, line, ev) == Pass::Drop;
-    if (s.env.active) {
-        if (!env_edit_line(s.env, r.env, line.text(), *r.routing.output)) r.env_failed = true;
+    const StageVerdict v = run_line_stages(r.s, r.st, r.line, r.ev);
+    if (v == StageVerdict::Drop) return false;
+    if (r.s.env.active) {
+        if (!env_edit_line(r.s.env, r.env, r.line.text(), *r.routing.output)) r.env_failed = true;
         return false;
     }
-    if (delete_line) {
-        ev.raise(EventNonGrip);
+    if (v == StageVerdict::NonGrip) {
+        r.ev.raise(EventNonGrip);
         return false;
     }
     return true;
@@ -466,19 +446,7 @@ bool start_run(Run& r, const ArgList& args, std::size_t option_count, const OptL
     perform_screen_actions(r.s.screen);
     prepare_env(r.s.env, r.env);
 
-    r.s.toggles = read_toggles_settings(lists);
-    r.s.letters = read_letters_settings(lists);
-    r.s.words = read_words_settings(lists);
-    r.s.delimiters = read_delimiters_settings(lists);
-    r.s.replace = read_replace_settings(lists);
-    r.s.grip = read_grip_settings(lists);
-    r.s.mask = read_mask_filter_settings(lists);
-    r.s.tabs = read_tabs_settings(lists);
-    r.s.trim = read_trim_settings(lists);
-    r.s.absorb = read_absorb_settings(lists);
-    r.s.letter_case = read_letter_case_settings(lists);
-    r.s.prefix_chars = read_prefix_chars_settings(lists);
-    r.s.nongrip = read_nongrip_settings(lists);
+    read_line_stage_settings(lists, r.s);
     open_side_files(r.sides, lists, shorthand);
     r.fast = choose_fast_path(r);
     return true;
@@ -538,4 +506,26 @@ int16_t run_filter(const ArgList& args, const OptList& shorthand) {
     if (r.has_forced) outcome = r.forced;
     flush_all_streams();
     return outcome;
+}
+
+StageVerdict run_line_stages(const RunSettings& s, StageStates& st, Line& line, Events& ev) {
+    if (toggles_stage(s.toggles, st.toggles, line, ev) == Pass::Drop) return StageVerdict::Drop;
+    if (letters_stage(s.letters, st.letters, line, ev) == Pass::Drop) return StageVerdict::Drop;
+    if (words_stage(s.words, st.words, line, ev) == Pass::Drop) return StageVerdict::Drop;
+    if (delimiters_stage(s.delimiters, st.delimiters, line, ev) == Pass::Drop) return StageVerdict::Drop;
+    if (replace_stage(s.replace, st.replace, line, ev) == Pass::Drop) return StageVerdict::Drop;
+    if (grip_stage(s.grip, st.grip, line, ev) == Pass::Drop) return StageVerdict::Drop;
+    if (mask_filter_stage(s.mask, st.mask, line, ev) == Pass::Drop) return StageVerdict::Drop;
+    if (tabs_stage(s.tabs, st.tabs, line, ev) == Pass::Drop) return StageVerdict::Drop;
+    if (trim_stage(s.trim, st.trim, line, ev) == Pass::Drop) return StageVerdict::Drop;
+    if (s.loop.Y1 && line.text().find('\n') != std::string_view::npos) {
+        for (char& ch : line.edit())
+            if (ch == '\n') ch = ' ';
+        ev.raise(EventNewlines);
+    }
+    if (absorb_stage(s.absorb, st.absorb, line, ev) == Pass::Drop) return StageVerdict::Drop;
+    if (letter_case_stage(s.letter_case, st.letter_case, line, ev) == Pass::Drop) return StageVerdict::Drop;
+    if (prefix_chars_stage(s.prefix_chars, st.prefix_chars, line, ev) == Pass::Drop) return StageVerdict::Drop;
+    return nongrip_stage(s.nongrip, st.nongrip, line, ev) == Pass::Drop ? StageVerdict::NonGrip
+                                                                           : StageVerdict::Keep;
 }

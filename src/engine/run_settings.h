@@ -82,6 +82,10 @@ struct StageStates {
     NonGripState nongrip;
 };
 
+// Reads the settings of the line stages, from the toggles to the non-grip
+// step.
+void read_line_stage_settings(const OptionLists& lists, RunSettings& s);
+
 struct Counters {
     int32_t lines_in = 0;
     int32_t lines_in_file = 0;
