@@ -22,17 +22,26 @@ fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# The terminal tests run the program in a real terminal with short
-# countdowns; on a loaded machine one may miss its moment, so a test fails the
-# run only when it fails twice in a row.
+# The tests that run the program in a real terminal, or send it a signal
+# after a pause, depend on timing: on a loaded machine one may miss its
+# moment, so such a test fails the run only when it fails twice in a row.
+# Every other test must pass the first time.
+timed='TypedKey|NoTerminal|ScreenCountdown|ScreenHeaders|Sound[.]|TerminalBreak|TerminalKeys|TerminalScreen|BreakOnStandardInput|InteractiveShell'
+run_tests() {  # build folder
+    ctest --test-dir "$1" --output-on-failure -j "$jobs" -E "$timed"
+    ctest --test-dir "$1" --output-on-failure -j "$jobs" -R "$timed" --repeat until-pass:2
+}
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
-ctest --test-dir build --output-on-failure -j "$jobs" --repeat until-pass:2
+run_tests build
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVOREL_SANITIZE=ON
 cmake --build build-sanitize
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --repeat until-pass:2
+(
+    export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
+    run_tests build-sanitize
+)
 
 # Fuzzing: every target of fuzz/ for a short while under ASan and UBSan,
 # from its seed corpus (fuzz/run makes its own clang build).
