@@ -53,10 +53,10 @@ struct FileCase {
 };
 
 TEST(DocsCompletion, FileNamesBehindFileLetters) {
-    docs::ScratchDir dir;
-    fs::create_directory(dir.path / "sub");
+    TempDir dir;
+    fs::create_directory(dir.file("sub"));
     for (const char* name : {"alpha.txt", "beta.log", "sub/inner.txt"})
-        std::ofstream(dir.path / name) << "x\n";
+        std::ofstream(dir.file(name)) << "x\n";
 
     const FileCase cases[] = {
         {"vorel -fal", {"-falpha.txt"}},
@@ -81,13 +81,13 @@ TEST(DocsCompletion, FileNamesBehindFileLetters) {
         {"vorel -a@ -fal", {}},
     };
     for (const FileCase& c : cases)
-        EXPECT_EQ(complete(c.line, dir.path.string()), c.replies) << c.line;
+        EXPECT_EQ(complete(c.line, dir.path), c.replies) << c.line;
 }
 
 TEST(DocsCompletion, EveryOptionLetterWithAGloss) {
-    docs::ScratchDir dir;
+    TempDir dir;
     for (const char* line : {"vorel -", "vorel -x7 "}) {
-        std::vector<std::string> replies = complete(line, dir.path.string());
+        std::vector<std::string> replies = complete(line, dir.path);
         std::set<char> offered;
         for (const std::string& r : replies) {
             ASSERT_GE(r.size(), 6u) << r;

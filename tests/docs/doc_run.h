@@ -18,6 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/run_vorel.h"  // TempDir: the scratch folders
+
 namespace docs {
 
 struct CommandResult {
@@ -129,21 +131,5 @@ inline std::filesystem::path source_dir() { return VOREL_SOURCE_DIR; }
 inline std::filesystem::path binary_dir() {
     return std::filesystem::path(VOREL_BINARY).parent_path();
 }
-
-// A scratch folder removed with its content at the end of the test.
-struct ScratchDir {
-    std::filesystem::path path;
-    ScratchDir() {
-        char tmpl[] = "/tmp/vorel-docs-XXXXXX";
-        char* p = mkdtemp(tmpl);
-        path = p ? p : "";
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-};
 
 }  // namespace docs

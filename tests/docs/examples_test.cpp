@@ -142,10 +142,10 @@ void run_examples(const std::vector<Example>& examples) {
     const fs::path integration = docs::source_dir() / "scripts" / "vorel-env.sh";
     ASSERT_TRUE(fs::exists(integration));
 
-    docs::ScratchDir scratch;
+    TempDir scratch;
     ASSERT_FALSE(scratch.path.empty());
-    fs::path work = scratch.path / "work", home = scratch.path / "home",
-             runtime = scratch.path / "run";
+    fs::path work = scratch.file("work"), home = scratch.file("home"),
+             runtime = scratch.file("run");
     for (const fs::path& p : {work, home, runtime}) fs::create_directory(p);
     chmod(runtime.c_str(), 0700);
 

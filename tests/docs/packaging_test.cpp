@@ -64,23 +64,23 @@ void expect_installed_tree(const fs::path& prefix) {
 }
 
 TEST(DocsPackaging, InstallPutsEveryFileInItsPlace) {
-    docs::ScratchDir dir;
+    TempDir dir;
     docs::CommandResult r = docs::run_tool(
-        {VOREL_CMAKE_COMMAND, "--install", VOREL_BUILD_DIR, "--prefix", (dir.path / "p").string()});
+        {VOREL_CMAKE_COMMAND, "--install", VOREL_BUILD_DIR, "--prefix", dir.file("p")});
     ASSERT_EQ(r.status, 0) << r.out;
-    expect_installed_tree(dir.path / "p");
+    expect_installed_tree(dir.file("p"));
 }
 
 TEST(DocsPackaging, DebianPackageUnpacksAndRuns) {
     if (!docs::have_tool("dpkg-deb") || !docs::have_tool("dpkg-shlibdeps") ||
         !fs::exists(VOREL_CPACK_COMMAND))
         GTEST_SKIP() << "cpack, dpkg-deb or dpkg-shlibdeps (dpkg-dev) is missing";
-    docs::ScratchDir dir;
-    const fs::path out = dir.path / "out";
+    TempDir dir;
+    const fs::path out = dir.file("out");
     docs::CommandResult r = docs::run_tool(
         {VOREL_CPACK_COMMAND, "-G", "DEB", "--config",
          (fs::path(VOREL_BUILD_DIR) / "CPackConfig.cmake").string(), "-B", out.string()},
-        dir.path.string());
+        dir.path);
     ASSERT_EQ(r.status, 0) << r.out;
 
     fs::path deb;
@@ -96,7 +96,7 @@ TEST(DocsPackaging, DebianPackageUnpacksAndRuns) {
     EXPECT_NE(r.out.find("libc6"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("libtinfo"), std::string::npos) << r.out;
 
-    const fs::path root = dir.path / "root";
+    const fs::path root = dir.file("root");
     r = docs::run_tool({"dpkg-deb", "-x", deb.string(), root.string()});
     ASSERT_EQ(r.status, 0) << r.out;
     expect_installed_tree(root / "usr");

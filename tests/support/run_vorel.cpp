@@ -1,5 +1,7 @@
 #include "support/run_vorel.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -104,11 +106,13 @@ std::string read_for(int fd, std::size_t want, int timeout_ms) {
 
 TempDir::TempDir() {
     char tmpl[] = "/tmp/vorel-test-XXXXXX";
-    char* p = mkdtemp(tmpl);
-    path = p ? p : "/tmp";
+    if (char* p = mkdtemp(tmpl)) path = p;
+    else ADD_FAILURE() << "cannot make a temporary folder: " << std::strerror(errno);
 }
 
 TempDir::~TempDir() {
+    // An empty path means mkdtemp failed: there is nothing of ours to remove.
+    if (path.empty()) return;
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
 }

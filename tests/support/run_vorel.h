@@ -29,10 +29,13 @@ inline RunOutput run_vorel(const std::vector<std::string>& args, const std::stri
 std::string read_for(int fd, std::size_t want, int timeout_ms);
 
 // A fresh temporary folder, removed with its content by the destructor.
+// When it cannot be made the path stays empty and the test fails.
 struct TempDir {
     std::string path;
     TempDir();
     ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
     std::string file(const std::string& name) const { return path + "/" + name; }
     void write(const std::string& name, const std::string& content) const;
     std::string read(const std::string& name) const;
