@@ -52,18 +52,6 @@ std::size_t reader_lines(const std::string& text, bool& reached) {
     return lines + (run > 0 ? 1 : 0);
 }
 
-void write_file(const std::string& path, const std::string& content) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0) << path;
-    std::size_t done = 0;
-    while (done < content.size()) {
-        ssize_t w = ::write(fd, content.data() + done, content.size() - done);
-        ASSERT_GT(w, 0);
-        done += static_cast<std::size_t>(w);
-    }
-    ::close(fd);
-}
-
 // Checks what every hostile run must give: it ended by itself, by exit,
 // in bounded memory.
 void expect_clean_end(const BoundedResult& r, int status) {
@@ -78,10 +66,15 @@ void expect_clean_end(const BoundedResult& r, int status) {
 class Hostile : public ::testing::Test {
 protected:
     TempDir dir;
-    BoundedOptions on_stdin(const std::string& name) {
+    // Standard output into the file "out" of the folder.
+    BoundedOptions to_out() {
         BoundedOptions o;
-        o.stdin_path = dir.file(name);
         o.stdout_path = dir.file("out");
+        return o;
+    }
+    BoundedOptions on_stdin(const std::string& name) {
+        BoundedOptions o = to_out();
+        o.stdin_path = dir.file(name);
         return o;
     }
 };
@@ -98,7 +91,7 @@ TEST_F(Hostile, RandomBinaryFilesCopyAsText) {
         if (!keep_ctrl_z)
             for (char& c : input)
                 if (c == 26) c = 27;
-        write_file(dir.file("bin"), input);
+        dir.write("bin", input);
         BoundedResult r = run_bounded({"-x20"}, on_stdin("bin"));
         std::string want = text_mode(input);
         bool reached = false;
@@ -113,7 +106,7 @@ TEST_F(Hostile, RandomBinaryFilesCopyAsText) {
 // width and leaves as it came, in flat memory.
 TEST_F(Hostile, HundredMegabyteLineWithoutNewline) {
     const std::size_t size = 100u << 20;
-    write_file(dir.file("big"), std::string(size, 'x'));
+    dir.write("big", std::string(size, 'x'));
     BoundedResult r = run_bounded({}, on_stdin("big"));
     expect_clean_end(r, 0);
     EXPECT_EQ(r.err, width_warning);
@@ -134,7 +127,7 @@ TEST_F(Hostile, HundredMegabyteLineWithoutNewline) {
 // A million empty lines: copied, all yanked (-y1, event 15), and counted
 // (-x20: 1000000 in 16 bits is 16960, whose low 8 bits are 64).
 TEST_F(Hostile, MillionEmptyLines) {
-    write_file(dir.file("empty"), std::string(1000000, '\n'));
+    dir.write("empty", std::string(1000000, '\n'));
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -179,7 +172,7 @@ TEST_F(Hostile, FilesFullOfControlBytes) {
             for (std::size_t i = 0; i < size / 2; ++i) input += "\r\n";
             want = std::string(size / 2, '\n');
         }
-        write_file(dir.file(c.name), input);
+        dir.write(c.name, input);
         // -x1: "empty" when no line got through.
         BoundedResult r = run_bounded({"-x1"}, on_stdin(c.name));
         expect_clean_end(r, want.empty() ? 2 : 0);
@@ -197,12 +190,10 @@ TEST_F(Hostile, TenThousandFilesUnderOnePattern) {
     for (int i = 0; i < 10000; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "f%05d.txt", i);
-        write_file(dir.file("many/") + name, std::string("line of ") + name + "\n");
+        dir.write(std::string("many/") + name, std::string("line of ") + name + "\n");
         want += std::string("line of ") + name + "\n";
     }
-    BoundedOptions o;
-    o.stdout_path = dir.file("out");
-    BoundedResult r = run_bounded({"-F" + dir.file("many/*.txt"), "-X0", "-x19"}, o);
+    BoundedResult r = run_bounded({"-F" + dir.file("many/*.txt"), "-X0", "-x19"}, to_out());
     expect_clean_end(r, 2);
     EXPECT_EQ(dir.read("out"), want);
     EXPECT_EQ(r.err, "");
@@ -212,14 +203,13 @@ TEST_F(Hostile, TenThousandFilesUnderOnePattern) {
 // itself, to its parent and to themselves, and ends, having read every
 // file once.
 TEST_F(Hostile, DeepTreeAndLinkLoopsUnderDirectoryWalk) {
-    std::string path = dir.file("deep");
+    std::string path = "deep";
     for (int depth = 1; depth <= 50; ++depth) {
-        fs::create_directory(path);
-        write_file(path + "/file", "depth " + std::to_string(depth) + "\n");
+        fs::create_directory(dir.file(path));
+        dir.write(path + "/file", "depth " + std::to_string(depth) + "\n");
         path += "/d";
     }
-    BoundedOptions o;
-    o.stdout_path = dir.file("out");
+    BoundedOptions o = to_out();
     BoundedResult r = run_bounded({"-F" + dir.file("deep"), "-+0", "-X0"}, o);
     expect_clean_end(r, 0);
     // Each folder lists "d" before "file": the deepest file comes first.
@@ -229,7 +219,7 @@ TEST_F(Hostile, DeepTreeAndLinkLoopsUnderDirectoryWalk) {
 
     fs::create_directory(dir.file("loop"));
     fs::create_directory(dir.file("loop/sub"));
-    write_file(dir.file("loop/file"), "once\n");
+    dir.write("loop/file", "once\n");
     fs::create_directory_symlink(".", dir.file("loop/self"));
     fs::create_directory_symlink("..", dir.file("loop/sub/up"));
     fs::create_symlink("spin", dir.file("loop/spin"));  // a link to itself
@@ -243,13 +233,12 @@ TEST_F(Hostile, DeepTreeAndLinkLoopsUnderDirectoryWalk) {
 // regular file beside them is read.
 TEST_F(Hostile, FifoAndDeviceAmongListedNames) {
     fs::create_directories(dir.file("odd/sub"));
-    write_file(dir.file("odd/a.txt"), "a\n");
-    write_file(dir.file("odd/sub/b.txt"), "b\n");
+    dir.write("odd/a.txt", "a\n");
+    dir.write("odd/sub/b.txt", "b\n");
     ASSERT_EQ(::mkfifo(dir.file("odd/fifo").c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo(dir.file("odd/sub/fifo").c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", dir.file("odd/zero"));
-    BoundedOptions o;
-    o.stdout_path = dir.file("out");
+    BoundedOptions o = to_out();
     o.timeout_s = 20;
     BoundedResult r = run_bounded({"-F" + dir.file("odd/*"), "-X0"}, o);
     expect_clean_end(r, 0);
@@ -259,56 +248,36 @@ TEST_F(Hostile, FifoAndDeviceAmongListedNames) {
     EXPECT_EQ(dir.read("out"), "a\nb\n");
 }
 
-// Side files out of step with the input, and side files that are the input.
-TEST_F(Hostile, SideFilesShorterLongerAndTheInputItself) {
-    write_file(dir.file("in"), "a1\na2\na3\na4\n");
-    write_file(dir.file("short"), "s1\n");
-    write_file(dir.file("long"), "l1\nl2\nl3\nl4\nl5\nl6\nl7\nl8\n");
+// Side files out of step with the input, side files that are the input,
+// and -^ naming the input.
+TEST_F(Hostile, SideAndOutputFilesAgainstTheInput) {
+    const std::string input = "a1\na2\na3\na4\n";
+    dir.write("short", "s1\n");
+    dir.write("long", "l1\nl2\nl3\nl4\nl5\nl6\nl7\nl8\n");
     struct Case {
         std::vector<std::string> args;
-        std::string want;
+        std::string want_out;
+        std::string want_in;  // the input file after the run
     };
     const Case cases[] = {
-        {{"-u" + dir.file("short")}, "s1a1\na2\na3\na4\n"},
-        {{"-U" + dir.file("long")}, "a1l1\na2l2\na3l3\na4l4\n"},
-        {{"-u" + dir.file("in"), "-U" + dir.file("in")}, "a1a1a1\na2a2a2\na3a3a3\na4a4a4\n"},
-        {{"-u" + dir.file("short"), "-+3"}, "s1a1\ns1a2\ns1a3\ns1a4\n"},
+        {{"-u" + dir.file("short")}, "s1a1\na2\na3\na4\n", input},
+        {{"-U" + dir.file("long")}, "a1l1\na2l2\na3l3\na4l4\n", input},
+        {{"-u" + dir.file("in"), "-U" + dir.file("in")}, "a1a1a1\na2a2a2\na3a3a3\na4a4a4\n", input},
+        {{"-u" + dir.file("short"), "-+3"}, "s1a1\ns1a2\ns1a3\ns1a4\n", input},
+        // -^ on the input empties it before it is read: nothing comes out.
+        {{"-^" + dir.file("in")}, "", ""},
+        // With -+1 it is read as it stood and its lines are added once, not
+        // for ever.
+        {{"-^" + dir.file("in"), "-+1"}, "", input + input},
     };
     for (const Case& c : cases) {
+        dir.write("in", input);
         std::vector<std::string> args = c.args;
         args.push_back("-f" + dir.file("in"));
-        BoundedOptions o;
-        o.stdout_path = dir.file("out");
-        BoundedResult r = run_bounded(args, o);
+        BoundedResult r = run_bounded(args, to_out());
         expect_clean_end(r, 0);
-        EXPECT_EQ(dir.read("out"), c.want) << args[0];
-        EXPECT_EQ(dir.read("in"), "a1\na2\na3\na4\n");
-    }
-}
-
-// -^ naming the input: emptied before it is read, so nothing comes out;
-// with -+1 it is read as it stood and its lines are added once, not for
-// ever.
-TEST_F(Hostile, OutputFileIsTheInput) {
-    const std::string lines = "one\ntwo\n";
-    struct Case {
-        std::vector<std::string> args;
-        std::string want;
-    };
-    const Case cases[] = {
-        {{"-^" + dir.file("in")}, ""},
-        {{"-^" + dir.file("in"), "-+1"}, lines + lines},
-    };
-    for (const Case& c : cases) {
-        write_file(dir.file("in"), lines);
-        std::vector<std::string> args = c.args;
-        args.push_back("-f" + dir.file("in"));
-        BoundedOptions o;
-        o.stdout_path = dir.file("out");
-        BoundedResult r = run_bounded(args, o);
-        expect_clean_end(r, 0);
-        EXPECT_EQ(dir.read("in"), c.want) << args[0];
-        EXPECT_EQ(dir.read("out"), "");
+        EXPECT_EQ(dir.read("out"), c.want_out) << args[0];
+        EXPECT_EQ(dir.read("in"), c.want_in) << args[0];
     }
 }
 

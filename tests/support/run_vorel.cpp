@@ -120,6 +120,8 @@ TempDir::~TempDir() {
 void TempDir::write(const std::string& name, const std::string& content) const {
     std::ofstream f(file(name), std::ios::binary);
     f << content;
+    f.close();
+    if (f.fail()) ADD_FAILURE() << "cannot write " << file(name);
 }
 
 std::string TempDir::read(const std::string& name) const {
