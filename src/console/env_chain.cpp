@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "console/env_store.h"
+#include "options/sys_io.h"
 
 extern char** environ;
 
@@ -26,10 +27,7 @@ void proc_path(char* buf, std::size_t size, int pid, const char* leaf) {
 
 bool read_whole(const char* path, std::string& out) {
     out.clear();
-    int fd;
-    do {
-        fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    int fd = open_retrying(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     char buf[4096];
     bool ok = true;
@@ -49,15 +47,6 @@ bool read_whole(const char* path, std::string& out) {
     }
     ::close(fd);
     return ok;
-}
-
-std::string program_path(int pid) {
-    char path[64];
-    proc_path(path, sizeof path, pid, "exe");
-    char buf[4096];
-    ssize_t n = ::readlink(path, buf, sizeof buf);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buf) return {};
-    return std::string(buf, static_cast<std::size_t>(n));
 }
 
 std::string own_entries() {
@@ -185,4 +174,13 @@ void load_env_block(EnvChain& chain, std::size_t index, const EnvStore& store) {
     }
     b.image = make_env_image(entries, program, b.is_root, capacity);
     b.capacity = b.image.size();
+}
+
+std::string program_path(int pid) {
+    char path[64];
+    proc_path(path, sizeof path, pid, "exe");
+    char buf[4096];
+    ssize_t n = ::readlink(path, buf, sizeof buf);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buf) return {};
+    return std::string(buf, static_cast<std::size_t>(n));
 }

@@ -22,6 +22,9 @@ bool read_proc_info(int pid, ProcInfo& info);
 // True when every user id of the process (real, effective, saved, file
 // system) is the program's real user id.
 bool owned_by_user(int pid);
+// The full path of the process's program (pid 0: this one); empty when it
+// cannot be read or would not fit whole.
+std::string program_path(int pid);
 
 // The owners of the chain, block 1 first; the last one is marked root when
 // a root command interpreter was found. Nothing is loaded yet.

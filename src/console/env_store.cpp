@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/env_chain.h"
+#include "options/sys_io.h"
 
 extern char** environ;
 
@@ -37,10 +38,7 @@ enum class Read { Missing, Refused, Corrupt, Ok };
 // Reads one image file of the folder without following a link; only a
 // regular, single-linked file of ours with mode 0600 is read.
 Read read_image(int dir, const char* name, std::string& image) {
-    int fd;
-    do {
-        fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
+    int fd = openat_retrying(dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return errno == ENOENT ? Read::Missing : Read::Refused;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid() ||
@@ -108,17 +106,6 @@ void remove_stale_images(int dir) {
     for (const std::string& name : stale) ::unlinkat(dir, name.c_str(), 0);
 }
 
-bool write_all(int fd, const char* p, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
 bool is_shell_name(std::string_view name) {
     if (name.empty() || name == "_") return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
@@ -159,10 +146,7 @@ std::string env_state_folder() {
 bool open_env_store(EnvStore& store, const char* folder, bool create) {
     store.dir = -1;
     if (create && ::mkdir(folder, 0700) != 0 && errno != EEXIST) return false;
-    int fd;
-    do {
-        fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    int fd = open_retrying(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
@@ -211,13 +195,10 @@ bool save_env_image(const EnvStore& store, const EnvOwner& owner, std::string_vi
     FolderLock lock(store.dir, LOCK_EX);
     remove_stale_images(store.dir);
     ::unlinkat(store.dir, temp_name, 0);
-    int fd;
-    do {
-        fd = ::openat(store.dir, temp_name,
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
-    } while (fd < 0 && errno == EINTR);
+    int fd = openat_retrying(store.dir, temp_name,
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) return false;
-    bool ok = ::fchmod(fd, 0600) == 0 && write_all(fd, image.data(), image.size());
+    bool ok = ::fchmod(fd, 0600) == 0 && write_fully(fd, image.data(), image.size());
     ok = ::close(fd) == 0 && ok;
     const std::string name = env_image_name(owner);
     if (ok) ok = ::renameat(store.dir, temp_name, store.dir, name.c_str()) == 0;

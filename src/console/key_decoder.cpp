@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "stages/compare.h"
+
 namespace {
 
 constexpr unsigned char esc = 27;
@@ -148,7 +150,7 @@ DecodedKey decode_ss3(const unsigned char* b, std::size_t n, bool complete) {
 int alt_key_code(unsigned char c) {
     static constexpr char rows[][13] = {"QWERTYUIOP[]", "ASDFGHJKL;'`", "\\ZXCVBNM,./"};
     static constexpr int firsts[] = {16, 30, 43};
-    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+    c = static_cast<unsigned char>(fold_char(static_cast<char>(c)));
     if (c >= '1' && c <= '9') return 120 + (c - '1');
     if (c == '0') return 129;
     if (c == '-') return 130;

@@ -18,8 +18,6 @@ constexpr int countdown_cells = 11;
 constexpr int calm_attribute = (3 << 4) | 14;
 constexpr int urgent_attribute = (4 << 4) | 142;
 
-char fold(char c) { return fold_char(c); }
-
 void echo_extended(OutStream& out, int second) {
     char buf[16];
     buf[0] = '[';
@@ -47,7 +45,7 @@ int16_t read_without_list(const KeyReadSettings& s, OutStream& echo) {
     const int16_t result = static_cast<int16_t>(s.code_result ? code : 0);
     int second = 0;
     if (code == 0 && !s.code_result && con.key_waiting()) second = con.read_key();
-    const char shown = s.fold_case ? fold(static_cast<char>(code)) : static_cast<char>(code);
+    const char shown = s.fold_case ? fold_char(static_cast<char>(code)) : static_cast<char>(code);
     if (s.echo && !(s.escape_ends && code == esc_code)) {
         if (code != 0) out_char(echo, shown);
         else if (!s.code_result) echo_extended(echo, second);
@@ -83,7 +81,7 @@ int16_t read_with_list(const KeyReadSettings& s, const std::string& keys, OutStr
             text[1] = static_cast<char>(second);
             text_size = 2;
         } else {
-            text[0] = s.fold_case ? fold(static_cast<char>(code)) : static_cast<char>(code);
+            text[0] = s.fold_case ? fold_char(static_cast<char>(code)) : static_cast<char>(code);
         }
         const std::string_view key_text(text, text_size);
         const std::size_t pos = key_position(s, keys, key_text);
@@ -162,7 +160,7 @@ int16_t key_exit_code(const KeyReadSettings& s, OutStream& echo) {
                 ++i;  // the second code of an extended entry stays as it is
                 continue;
             }
-            keys[i] = fold(keys[i]);
+            keys[i] = fold_char(keys[i]);
         }
     }
     if (s.clear_typeahead)

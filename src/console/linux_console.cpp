@@ -28,6 +28,7 @@
 #include "console/terminfo.h"
 #include "options/counted_alloc.h"
 #include "options/line_reader.h"
+#include "options/sys_io.h"
 
 namespace {
 
@@ -59,9 +60,7 @@ int intr_char = -1, quit_char = -1;    // break keys while raw
 bool open_tty() {
     if (!tty_tried) {
         tty_tried = true;
-        do {
-            tty_fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-        } while (tty_fd < 0 && errno == EINTR);
+        tty_fd = open_retrying("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     }
     return tty_fd >= 0;
 }
@@ -278,17 +277,7 @@ constexpr int ansi_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 void write_tty(const TermText& t) {
     if (t.overflow || t.length == 0) return;
     flush_all_streams();
-    const char* p = t.data;
-    std::size_t n = t.length;
-    while (n > 0) {
-        ssize_t w = ::write(tty_fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
+    write_fully(tty_fd, t.data, t.length);
 }
 
 bool screen_ready() { return open_tty() && terminfo_load(tty_fd); }

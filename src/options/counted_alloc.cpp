@@ -2,6 +2,7 @@
 // container and string of the program is counted as well: a run that
 // releases what it allocated leaves the count where it found it.
 #include "options/counted_alloc.h"
+#include "options/sys_io.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -51,13 +52,7 @@ void fail_with_message(const char* message, std::size_t n) {
     FatalFlushHook hook = fatal_flush;
     fatal_flush = nullptr;
     if (hook) hook();
-    while (message && n > 0) {
-        ssize_t w = ::write(2, message, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) break;
-        message += w;
-        n -= static_cast<std::size_t>(w);
-    }
+    if (message) write_fully(2, message, n);
     _exit(1);
 }
 

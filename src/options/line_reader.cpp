@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "options/counted_alloc.h"
+#include "options/sys_io.h"
 
 namespace {
 // Each stream buffer holds at least one whole line of the widest width
@@ -113,10 +114,7 @@ void attach_text_input(TextInput& in, int fd, bool owns_fd) {
 }
 
 bool open_text_file(TextInput& in, const char* path) {
-    int fd;
-    do {
-        fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    int fd = open_retrying(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     attach_text_input(in, fd, true);
     return true;

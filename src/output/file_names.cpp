@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "options/counted_alloc.h"
+#include "options/sys_io.h"
 #include "stages/compare.h"
 
 std::string upper_ascii(std::string_view s) {
@@ -39,14 +40,6 @@ bool names_no_file(std::string_view name) {
 
 namespace {
 
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold_char(a[i]) != fold_char(b[i])) return false;
-    return true;
-}
-
 // The entry of `dir` whose name equals `component` without regard to case;
 // of several, the first in byte order.
 bool match_entry(const std::string& dir, std::string_view component, std::string& found) {
@@ -58,7 +51,8 @@ bool match_entry(const std::string& dir, std::string_view component, std::string
     bool have = false;
     while (const dirent* e = ::readdir(d)) {
         std::string_view n(e->d_name);
-        if (!same_ignoring_case(n, component)) continue;
+        if (n.size() != component.size() || !equal_folded(n.data(), component.data(), n.size()))
+            continue;
         if (!have || n < std::string_view(found)) {
             found.assign(n);
             have = true;
@@ -117,14 +111,6 @@ bool exists(const std::string& path) {
 bool is_directory(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-int open_retrying(const char* path, int flags) {
-    int fd;
-    do {
-        fd = ::open(path, flags);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
 }
 
 }  // namespace

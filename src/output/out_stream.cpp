@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "options/counted_alloc.h"
+#include "options/sys_io.h"
 
 namespace {
 constexpr std::size_t out_buffer_size = 64 * 1024;
@@ -127,10 +128,7 @@ OutStream& standard_error() { return std_err_stream; }
 
 bool open_out_file(OutStream& out, const char* path, bool append) {
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-    int fd;
-    do {
-        fd = ::open(path, flags, 0666);
-    } while (fd < 0 && errno == EINTR);
+    int fd = open_retrying(path, flags, 0666);
     if (fd < 0) return false;
     out = OutStream{};
     out.fd = fd;

@@ -1,10 +1,9 @@
 #include "output/routing.h"
 
 #include <charconv>
-#include <climits>
-#include <unistd.h>
 
 #include "console/console_services.h"
+#include "console/env_chain.h"
 #include "options/line_reader.h"
 #include "output/file_names.h"
 
@@ -163,15 +162,8 @@ void report_name(const OutputRouting& r, std::string_view name, bool opened) {
     out_char(out, '\n');
 }
 
-std::string program_path() {
-    char buf[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return std::string();
-    return std::string(buf, static_cast<std::size_t>(n));
-}
-
 std::string program_directory() {
-    std::string p = program_path();
+    std::string p = program_path(0);
     std::size_t cut = p.find_last_of('/');
     if (cut == std::string::npos) return ".";
     return p.substr(0, cut + 1);
@@ -179,7 +171,7 @@ std::string program_directory() {
 
 void write_program_path(const OutputRouting& r) {
     if (r.path_mode == 1) out_write(*r.decoration, program_directory());
-    else if (r.path_mode == 2) out_write(*r.decoration, program_path());
+    else if (r.path_mode == 2) out_write(*r.decoration, program_path(0));
 }
 
 void finish_output(OutputRouting& r) {

@@ -54,6 +54,5 @@ void write_program_path(const OutputRouting& r);
 // Warnings (unless switched off), the last header cleared, the file closed.
 void finish_output(OutputRouting& r);
 
-// The program's own full path, and its directory ending in "/".
-std::string program_path();
+// The program's own directory ending in "/" (its full path: program_path).
 std::string program_directory();

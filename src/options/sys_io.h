@@ -1,0 +1,41 @@
+// The system calls every part of vorel makes the same way: an open that a
+// signal interrupted is made again, and a write goes on until everything is
+// out. Nothing here allocates, so the allocator's own failure path may use
+// write_fully.
+#pragma once
+#include <cerrno>
+#include <cstddef>
+#include <fcntl.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+// open(2) and openat(2), made again while a signal interrupts them; -1 with
+// errno set on failure.
+inline int open_retrying(const char* path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::open(path, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+inline int openat_retrying(int dir, const char* name, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::openat(dir, name, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Writes all n bytes, again after an interruption; false when a write fails
+// or writes nothing.
+inline bool write_fully(int fd, const char* data, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, data, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        data += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
