@@ -1,10 +1,8 @@
 // Running out of memory ends the program in one defined way.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "support/bounded_run.h"
 #include "support/run_vorel.h"
@@ -18,13 +16,13 @@ TEST(LackOfMemory, EndsWithTheMessageAndStatusOne) {
     // characters needs about 119 MB; the address space is limited to 100 MB.
     TempDir dir;
     dir.write("long", std::string(29779, 'a') + "\n");
-    std::string command = "ulimit -v 100000; exec " + std::string(VOREL_BINARY) + " -j19 -qa -r" +
-                          std::string(4000, 'b') + " -f" + dir.file("long") + " > /dev/null 2> " +
-                          dir.file("err") + " < /dev/null";
-    int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(dir.read("err"), "\nLack of memory.");
+    BoundedOptions opt;
+    opt.address_limit_kb = 100000;
+    BoundedResult r =
+        run_bounded({"-j19", "-qa", "-r" + std::string(4000, 'b'), "-f" + dir.file("long")}, opt);
+    ASSERT_FALSE(r.signaled) << "ended by signal " << r.status - 128;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "\nLack of memory.");
 #endif
 }
 
