@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "stages/blanks.h"
+
 OutputFormat read_output_format(const OptionLists& lists) {
     OutputFormat f;
     f.prefixes = select_letter(lists.strings, 'b');
@@ -40,14 +42,6 @@ void write_option_strings(OutStream& stream, const OptList& strings, int32_t num
     }
 }
 
-bool strip_trailing_newlines(std::string& text) {
-    std::size_t n = text.size();
-    while (n > 0 && text[n - 1] == '\n') --n;
-    bool removed = n != text.size();
-    text.resize(n);
-    return removed;
-}
-
 namespace {
 constexpr char spaces[] = "                                                                ";
 
@@ -59,12 +53,7 @@ void write_spaces(OutStream& out, std::size_t n) {
     }
 }
 
-std::string_view without_line_ends(std::string_view s) {
-    while (!s.empty() && s.back() == '\n') s.remove_suffix(1);
-    return s;
-}
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+std::string_view without_line_ends(std::string_view s) { return s.substr(0, body_length(s)); }
 }  // namespace
 
 bool write_padded(OutStream& stream, std::string_view text, int width) {
@@ -117,8 +106,7 @@ int write_output_line(OutStream& decoration, OutStream& output, std::string_view
     // indentation.
     std::size_t indent = 0;
     while (indent < line.size() && is_blank(line[indent])) ++indent;
-    std::size_t body_end = line.size();
-    while (body_end > 0 && line[body_end - 1] == '\n') --body_end;
+    const std::size_t body_end = body_length(line);
     std::size_t trimmed = body_end;
     while (trimmed > indent && is_blank(line[trimmed - 1])) --trimmed;
     std::string trimmed_copy;

@@ -35,5 +35,4 @@ int write_output_line(OutStream& decoration, OutStream& output, std::string_view
                       const OutputFormat& format, int32_t number, std::string_view left_text,
                       std::string_view right_text);
 
-bool strip_trailing_newlines(std::string& text);
 bool write_padded(OutStream& stream, std::string_view text, int width);

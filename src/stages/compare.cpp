@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/block_scan.h"
 #include "stages/blanks.h"
 
 namespace {
@@ -116,12 +117,10 @@ bool equal_views(std::string_view a, std::string_view b, bool fold) {
     return fold ? equal_folded(a.data(), b.data(), a.size()) : a == b;
 }
 
-void fold_all(std::string& s) {
-    for (char& c : s) c = fold_char(c);
-}
-
-void normalise_blanks(std::string& s) {
-    tabs_to_spaces(s);
+// Upper-cased, every run of blanks (tabs too) one space, leading and
+// trailing blanks gone (final newlines kept).
+void normalise_for_compare(std::string& s) {
+    convert_case_block(s.data(), s.size(), true);
     absorb_blanks(s);
     trim_blanks(s, TrimMode::Both);
 }
@@ -163,10 +162,8 @@ bool compare_by_mode(std::string_view pattern, std::string_view line, CompareMod
     if (normalise) {
         pattern_copy.assign(pattern);
         line_copy.assign(line);
-        fold_all(pattern_copy);
-        fold_all(line_copy);
-        normalise_blanks(pattern_copy);
-        normalise_blanks(line_copy);
+        normalise_for_compare(pattern_copy);
+        normalise_for_compare(line_copy);
         pattern = pattern_copy;
         line = line_copy;
     }

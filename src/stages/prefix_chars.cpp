@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "stages/blanks.h"
+
 PrefixCharsSettings read_prefix_chars_settings(const OptionLists& lists) {
     PrefixCharsSettings s;
     s.text = join_texts(select_letter(lists.strings, 'A'));
@@ -10,8 +12,7 @@ PrefixCharsSettings read_prefix_chars_settings(const OptionLists& lists) {
 }
 
 void prefix_chars(std::string_view line, std::string_view text, std::string& out) {
-    std::size_t body = line.size();
-    while (body > 0 && line[body - 1] == '\n') --body;
+    const std::size_t body = body_length(line);
     const bool had_newline = body < line.size();
 
     bool duplicate = false;
