@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "support/bounded_run.h"
 #include "support/run_vorel.h"
 
 namespace fs = std::filesystem;
@@ -99,10 +100,14 @@ TEST(FilesSafety, OutputFileAlsoAnInput) {
         dir.write("out.txt", "old\n");
         fs::remove(dir.file("new.txt"));
         // Through a time limit: a run that fed itself would never end.
-        std::string cmd = "cd '" + dir.path + "' && timeout 20 '" VOREL_BINARY "'";
-        for (const std::string& a : c.args) cmd += " '" + a + "'";
-        EXPECT_EQ(std::system((cmd + " </dev/null 2>/dev/null").c_str()), 0) << cmd;
-        EXPECT_EQ(dir.read(c.written), c.file) << cmd;
+        BoundedOptions o;
+        o.cwd = dir.path;
+        o.timeout_s = 20;
+        BoundedResult r = run_bounded(c.args, o);
+        const std::string shown = ::testing::PrintToString(c.args);
+        EXPECT_FALSE(r.timed_out) << shown;
+        EXPECT_EQ(r.status, 0) << shown;
+        EXPECT_EQ(dir.read(c.written), c.file) << shown;
     }
 }
 
