@@ -103,8 +103,7 @@ std::size_t find_in_block(std::string_view text, std::string_view pattern, bool 
         }
     }
 #endif
-    const std::size_t rest = find_text(text.substr(i), pattern, fold);
-    return rest == text_not_found ? text_not_found : i + rest;
+    return find_text_from(text, i, pattern, fold);
 }
 
 void convert_case_block(char* text, std::size_t n, bool to_upper) {

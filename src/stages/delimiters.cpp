@@ -14,12 +14,12 @@ struct Occurrence {
 // last of the successive non-overlapping occurrences.
 std::optional<Occurrence> find_occurrence(std::string_view line, std::size_t from,
                                           std::string_view pattern, const DelimiterSearch& how) {
-    std::size_t at = find_text(line.substr(from), pattern, how.ignore_case);
+    std::size_t at = find_text_from(line, from, pattern, how.ignore_case);
     if (at == text_not_found) return std::nullopt;
-    Occurrence o{from + at, from + at + pattern.size()};
+    Occurrence o{at, at + pattern.size()};
     if (how.find_last) {
-        while ((at = find_text(line.substr(o.end), pattern, how.ignore_case)) != text_not_found)
-            o = {o.end + at, o.end + at + pattern.size()};
+        while ((at = find_text_from(line, o.end, pattern, how.ignore_case)) != text_not_found)
+            o = {at, at + pattern.size()};
     }
     return o;
 }

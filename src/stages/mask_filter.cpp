@@ -50,10 +50,9 @@ int mask_filter_into(std::string_view line, const std::vector<std::string>& mask
         if (mlen == 0) continue;
         std::size_t i = 0;
         while (i < len) {
-            const std::size_t end = find_end(line.substr(i), mask, ignore_case);
-            if (end == 0) break;
-            const std::size_t u = i + end;
-            const std::size_t v = u - mlen;
+            const std::size_t v = find_text_from(line, i, mask, ignore_case);
+            if (v == text_not_found) break;
+            const std::size_t u = v + mlen;
             const bool front = v == 0 || !pre_any || pre.contains(line[v - 1]);
             const bool back = u == len || !pre_any || pre.contains(line[u]);
             if (!front || !back) {

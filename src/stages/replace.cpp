@@ -41,14 +41,9 @@ void reserve_work(std::size_t length) {
     if (length >= work_capacity) reallocate_work(length + 1);
 }
 
-std::size_t find_from(std::string_view line, std::size_t from, std::string_view search, bool ignore_case) {
-    std::size_t at = find_text(line.substr(from), search, ignore_case);
-    return at == text_not_found ? text_not_found : from + at;
-}
-
 std::size_t count_from(std::string_view line, std::size_t at, std::string_view search, bool ignore_case) {
     std::size_t n = 0;
-    for (; at != text_not_found; at = find_from(line, at + search.size(), search, ignore_case)) ++n;
+    for (; at != text_not_found; at = find_text_from(line, at + search.size(), search, ignore_case)) ++n;
     return n;
 }
 
@@ -78,7 +73,7 @@ bool replace_all_to_work(std::string_view line, std::string_view search, std::st
     reserve_work(room);
     char* w = work;
     std::size_t pos = 0;
-    for (; at != text_not_found; at = find_from(line, pos, search, ignore_case)) {
+    for (; at != text_not_found; at = find_text_from(line, pos, search, ignore_case)) {
         std::memcpy(w, line.data() + pos, at - pos);
         w += at - pos;
         if (!replacement.empty()) std::memcpy(w, replacement.data(), replacement.size());
