@@ -143,28 +143,30 @@ bool run_stages(Run& r) {
     return true;
 }
 
-// The string that every line the grip step grips holds, when the mode
-// searches for plain strings: the only one of any-mode, the longest of
-// all-mode (every other one is then found in a gripped line as well). Empty
-// when there is none.
-std::string_view grip_key(const GripSettings& g) {
-    if (g.mode != 1 && g.mode != 3) return {};
-    if (!g.all_required) return g.strings.size() == 1 ? std::string_view(g.strings[0]) : std::string_view();
+// A string that every line a search for `strings` finds holds: the only one
+// of any-mode, the longest of all-mode (every other one is then found in
+// such a line as well). Empty when there is none.
+std::string_view key_string(const std::vector<std::string>& strings, bool all_required) {
+    if (!all_required) return strings.size() == 1 ? std::string_view(strings[0]) : std::string_view();
     std::string_view key;
-    for (const std::string& t : g.strings)
+    for (const std::string& t : strings)
         if (t.size() > key.size()) key = t;
     return key;
 }
 
-// Likewise for the non-grip test (an empty string is never found).
+// The grip step's key, when its mode searches for plain strings.
+std::string_view grip_key(const GripSettings& g) {
+    if (g.mode != 1 && g.mode != 3) return {};
+    return key_string(g.strings, g.all_required);
+}
+
+// Likewise for the non-grip test (an empty string is never found, so with
+// one in all-mode no line is deleted and no key can stand for the test).
 std::string_view nongrip_key(const NonGripSettings& n) {
-    if (!n.all_required) return n.strings.size() == 1 ? std::string_view(n.strings[0]) : std::string_view();
-    for (const std::string& t : n.strings)
-        if (t.empty()) return {};
-    std::string_view key;
-    for (const std::string& t : n.strings)
-        if (t.size() > key.size()) key = t;
-    return key;
+    if (n.all_required)
+        for (const std::string& t : n.strings)
+            if (t.empty()) return {};
+    return key_string(n.strings, n.all_required);
 }
 
 // Which fast path the run can take. Before the grip step nothing may change
