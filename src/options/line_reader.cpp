@@ -107,10 +107,12 @@ void set_read_wait_hook(ReadWaitHook hook) { wait_hook = hook; }
 void set_read_interrupt_hook(InterruptHook hook) { interrupt_hook = hook; }
 
 void attach_text_input(TextInput& in, int fd, bool owns_fd) {
+    char* buf = in.buf;
+    if (in.owns_fd && in.fd >= 0) ::close(in.fd);
     in = TextInput{};
     in.fd = fd;
     in.owns_fd = owns_fd;
-    in.buf = new char[stream_buffer_size];
+    in.buf = buf ? buf : new char[stream_buffer_size];
 }
 
 bool open_text_file(TextInput& in, const char* path) {

@@ -34,7 +34,10 @@ struct TextInput {
     unsigned reads_made = 0;
 };
 
-// Attaches an open descriptor; owns_fd makes close_text_input close it.
+// Attaches an open descriptor; owns_fd makes close_text_input close it. An
+// input that is still open gives up its descriptor (and what it had read)
+// but keeps its stream buffer, so that a file opened again and again is not
+// given a fresh buffer each time.
 void attach_text_input(TextInput& in, int fd, bool owns_fd);
 // The process-wide standard input; close_text_input leaves it open.
 TextInput& standard_input();

@@ -115,24 +115,37 @@ bool is_directory(const std::string& path) {
 
 }  // namespace
 
-bool open_read_file(TextInput& in, const std::string& name, FileId* id, bool regular_only) {
+namespace {
+bool open_for_reading(TextInput& in, const std::string& path, FileId* id, bool regular_only) {
+    int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | (regular_only ? O_NONBLOCK : 0);
+    int fd = open_retrying(path.c_str(), flags);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (regular_only && !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return false;
+    }
+    // O_NONBLOCK stays: it changes nothing for a regular file.
+    attach_text_input(in, fd, true);
+    in.never_waits = S_ISREG(st.st_mode);
+    if (in.never_waits && st.st_size > 0) in.known_size = static_cast<std::size_t>(st.st_size);
+    if (id) *id = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    return true;
+}
+}  // namespace
+
+bool open_read_file(TextInput& in, const std::string& name, FileId* id, bool regular_only,
+                    std::string* spelling) {
     if (names_no_file(name)) return false;
     return with_spellings(name, [&](const std::string& path) {
-        int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | (regular_only ? O_NONBLOCK : 0);
-        int fd = open_retrying(path.c_str(), flags);
-        if (fd < 0) return false;
-        struct stat st;
-        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (regular_only && !S_ISREG(st.st_mode))) {
-            ::close(fd);
-            return false;
-        }
-        // O_NONBLOCK stays: it changes nothing for a regular file.
-        attach_text_input(in, fd, true);
-        in.never_waits = S_ISREG(st.st_mode);
-        if (in.never_waits && st.st_size > 0) in.known_size = static_cast<std::size_t>(st.st_size);
-        if (id) *id = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+        if (!open_for_reading(in, path, id, regular_only)) return false;
+        if (spelling) *spelling = path;
         return true;
     });
+}
+
+bool open_read_spelling(TextInput& in, const std::string& spelling) {
+    return !names_no_file(spelling) && open_for_reading(in, spelling, nullptr, false);
 }
 
 bool open_write_file(OutStream& out, const std::string& name, bool append) {

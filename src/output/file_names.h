@@ -39,9 +39,14 @@ struct FileId {
 // A directory does not open. `id`, when given, receives the file's identity.
 // `regular_only` (names a folder listing gave) opens regular files alone and
 // never waits in the open: a FIFO or a device found by a pattern or a walk
-// would otherwise hang the run or stream for ever.
+// would otherwise hang the run or stream for ever. `spelling`, when given,
+// receives the spelling that opened. An input that is still open is
+// replaced (see attach_text_input); it is left as it was when nothing opens.
 bool open_read_file(TextInput& in, const std::string& name, FileId* id = nullptr,
-                    bool regular_only = false);
+                    bool regular_only = false, std::string* spelling = nullptr);
+// Opens the file by exactly this spelling (one that open_read_file gave),
+// with the same checks and no search.
+bool open_read_spelling(TextInput& in, const std::string& spelling);
 
 // Opens a file for writing (emptied, or appended to): an existing file whose
 // name differs only in case is the one written; otherwise the file is

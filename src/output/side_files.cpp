@@ -9,14 +9,22 @@ void close_file(SideFile& side) {
     side.has_file = false;
 }
 
+// With -+3 a file is opened again on every cycle (a file replaced during the
+// run is read anew): by the spelling that found it before while that still
+// opens, so the folders are not searched on every line. The stream buffer of
+// the side is kept from file to file.
 void open_current(SideFile& side) {
-    close_file(side);
-    side.has_file = open_read_file(side.file, side.names[side.current]);
+    std::string& spelling = side.spellings[side.current];
+    bool opened = !spelling.empty() && open_read_spelling(side.file, spelling);
+    if (!opened) opened = open_read_file(side.file, side.names[side.current], nullptr, false, &spelling);
+    if (!opened) close_file(side);
+    side.has_file = opened;
 }
 
 void start_side(SideFile& side, std::vector<std::string> names) {
     close_file(side);
     side.names = std::move(names);
+    side.spellings.assign(side.names.size(), std::string());
     side.current = 0;
     if (!side.names.empty()) open_current(side);
 }
@@ -73,5 +81,7 @@ void close_side_files(SideFiles& s) {
     close_file(s.right_side);
     s.left_side.names = std::vector<std::string>();
     s.right_side.names = std::vector<std::string>();
+    s.left_side.spellings = std::vector<std::string>();
+    s.right_side.spellings = std::vector<std::string>();
     s.active = false;
 }

@@ -13,6 +13,7 @@
 
 struct SideFile {
     std::vector<std::string> names;   // in option order; shorthands replaced
+    std::vector<std::string> spellings;  // per name: the spelling that last opened it
     std::size_t current = 0;          // index of the file being read; names.size(): none
     TextInput file;
     bool has_file = false;

@@ -2,6 +2,9 @@
 // missing and empty ones, and the -+3 restart.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+
 #include "output/side_files.h"
 #include "support/run_vorel.h"
 
@@ -49,6 +52,45 @@ TEST(SideFiles, ChainReads) {
         EXPECT_EQ(got, c.expected) << c.what;
         close_side_files(s);
     }
+}
+
+// -+3 opens the file again on every cycle, so each cycle reads the file as
+// it is then: the same line over many cycles, a file put in its place, one
+// under another spelling once the old spelling has gone, and none at all.
+TEST(SideFiles, RestartReadsTheFileAsItIsNow) {
+    TempDir dir;
+    dir.write("Cycle.txt", "a\n");
+    SideFiles s;
+    start_side_files(s, {dir.file("cycle.txt")}, {}, true);  // found by a case-blind search
+    for (int i = 0; i < 1000; ++i) {
+        read_side_lines(s);
+        ASSERT_EQ(s.left, "a\n") << "read " << i;
+    }
+    dir.write("next", "b\nc\n");
+    ASSERT_EQ(std::rename(dir.file("next").c_str(), dir.file("Cycle.txt").c_str()), 0);
+    struct Step {
+        std::function<void()> change;
+        std::vector<std::string> expected;  // "-" for no line
+    };
+    const Step steps[] = {
+        {[] {}, {"b\n", "c\n", "b\n", "c\n"}},
+        {[&] {
+             std::remove(dir.file("Cycle.txt").c_str());
+             dir.write("CYCLE.TXT", "d\n");
+         },
+         {"d\n", "d\n"}},
+        {[&] { std::remove(dir.file("CYCLE.TXT").c_str()); }, {"-", "-"}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        std::vector<std::string> got;
+        for (std::size_t i = 0; i < step.expected.size(); ++i) {
+            read_side_lines(s);
+            got.push_back(s.left.empty() ? "-" : std::string(s.left));
+        }
+        EXPECT_EQ(got, step.expected);
+    }
+    close_side_files(s);
 }
 
 TEST(SideFiles, SidesAreIndependent) {
