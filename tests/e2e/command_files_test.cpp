@@ -30,10 +30,9 @@ TEST_P(CommandFiles, Runs) {
         dir.write(name, content);
     }
     RunOptions o;
-    o.cwd = dir.path;
     o.env = c.env;
     o.input = c.input;
-    RunOutput r = run_vorel(c.args, o);
+    RunOutput r = run_in(dir, c.args, o);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, c.status);

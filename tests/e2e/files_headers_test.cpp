@@ -38,10 +38,7 @@ TempDir* FilesHeaders::dir = nullptr;
 
 TEST_P(FilesHeaders, Streams) {
     const HeaderCase& c = GetParam();
-    RunOptions o;
-    o.cwd = dir->path;
-    o.input = c.input;
-    RunOutput r = run_vorel(c.args, o);
+    RunOutput r = run_in(*dir, c.args, c.input);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, 0);

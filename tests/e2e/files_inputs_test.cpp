@@ -27,12 +27,6 @@ protected:
         delete tree;
         tree = nullptr;
     }
-    static RunOutput run(const std::vector<std::string>& args, const std::string& input = "") {
-        RunOptions o;
-        o.cwd = tree->path;
-        o.input = input;
-        return run_vorel(args, o);
-    }
     static TempDir* tree;
 };
 TempDir* FilesTree::tree = nullptr;
@@ -48,7 +42,7 @@ class FilesInputs : public FilesTree, public ::testing::WithParamInterface<Input
 
 TEST_P(FilesInputs, Output) {
     const InputCase& c = GetParam();
-    RunOutput r = run(c.args, c.input);
+    RunOutput r = run_in(*tree, c.args, c.input);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.status, 0);
 }
@@ -111,13 +105,14 @@ TEST_F(FilesTree, NameEvents) {
         {{"-fa.txt", "-*B*", "-x18"}, 0}, {{"-fdocs", "-x18"}, 2}, {{"-f", "-x18"}, 0},
         {{"-F*.XYZ", "-x18"}, 0},   {{"-F*.DOC", "-x0"}, 2},
     };
-    for (const EventCase& c : cases) EXPECT_EQ(run(c.args, "s\n").status, c.status) << c.args[0] << c.args[1];
+    for (const EventCase& c : cases)
+        EXPECT_EQ(run_in(*tree, c.args, "s\n").status, c.status) << c.args[0] << c.args[1];
 }
 
 // The default header mode of -F: every input on standard error, each header
 // ended by "\r" so that the next one overwrites it.
 TEST_F(FilesTree, PatternHeadersOnStandardError) {
-    RunOutput r = run({"-F*.DOC", "-Fnosuch", "-fB.TXT"});
+    RunOutput r = run_in(*tree, {"-F*.DOC", "-Fnosuch", "-fB.TXT"});
     EXPECT_EQ(r.out, "b1\nc1\n");
     EXPECT_EQ(r.err, "INPUT [1]: B.TXT\r\n\nINPUT [2]: C.DOC\r\n");
 }

@@ -13,14 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-RunOutput run_in(const TempDir& dir, const std::vector<std::string>& args,
-                 const std::string& input = "") {
-    RunOptions o;
-    o.cwd = dir.path;
-    o.input = input;
-    return run_vorel(args, o);
-}
-
 // d/self points at d itself and d/up at the folder above it: the walk goes
 // into neither a second time.
 TEST(FilesSafety, WalkEndsOnLinksToAncestors) {

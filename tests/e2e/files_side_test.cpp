@@ -39,10 +39,7 @@ TempDir* FilesSide::dir = nullptr;
 
 TEST_P(FilesSide, Output) {
     const SideCase& c = GetParam();
-    RunOptions o;
-    o.cwd = dir->path;
-    o.input = c.input;
-    RunOutput r = run_vorel(c.args, o);
+    RunOutput r = run_in(*dir, c.args, c.input);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.status, 0);
 }
@@ -70,9 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Files, FilesSide, ::testing::ValuesIn(side_cases),
 
 // Every run of an invocation starts its side files anew.
 TEST_F(FilesSide, RestartedForEveryRun) {
-    RunOptions o;
-    o.cwd = dir->path;
-    RunOutput r = run_vorel({"-fa.txt", "-ul.txt", "-;", "-fb.txt", "-ul.txt"}, o);
+    RunOutput r = run_in(*dir, {"-fa.txt", "-ul.txt", "-;", "-fb.txt", "-ul.txt"});
     EXPECT_EQ(r.out, "l1a1\nl2a2\nl1b1\nl2b2\n");
 }
 

@@ -91,6 +91,11 @@ RunOutput run_vorel(const std::vector<std::string>& args, const RunOptions& opt)
     return r;
 }
 
+RunOutput run_in(const TempDir& dir, const std::vector<std::string>& args, RunOptions opt) {
+    opt.cwd = dir.path;
+    return run_vorel(args, opt);
+}
+
 std::string read_for(int fd, std::size_t want, int timeout_ms) {
     std::string got;
     while (got.size() < want) {

@@ -40,3 +40,12 @@ struct TempDir {
     void write(const std::string& name, const std::string& content) const;
     std::string read(const std::string& name) const;
 };
+
+// run_vorel with `dir` as the working folder, for relative file names.
+RunOutput run_in(const TempDir& dir, const std::vector<std::string>& args, RunOptions opt = {});
+inline RunOutput run_in(const TempDir& dir, const std::vector<std::string>& args,
+                        const std::string& input) {
+    RunOptions o;
+    o.input = input;
+    return run_in(dir, args, o);
+}
