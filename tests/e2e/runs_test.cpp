@@ -7,7 +7,7 @@
 namespace {
 struct FileGolden {
     const char* name;
-    std::vector<std::string> args;  // "@F3" and "@E" name the 3-line and the empty file
+    std::vector<std::string> args;  // "three" and "empty" name the 3-line and the empty file
     std::string out;
     int status;
 };
@@ -18,44 +18,37 @@ TEST_P(RunsWithFiles, OutputAndStatus) {
     TempDir dir;
     dir.write("three", "a\nb\nc\n");
     dir.write("empty", "");
-    std::vector<std::string> args;
-    for (std::string a : GetParam().args) {
-        std::size_t at;
-        while ((at = a.find("@F3")) != std::string::npos) a.replace(at, 3, dir.file("three"));
-        while ((at = a.find("@E")) != std::string::npos) a.replace(at, 2, dir.file("empty"));
-        args.push_back(a);
-    }
-    RunOutput r = run_vorel(args, "stdin\n");
+    RunOutput r = run_in(dir, GetParam().args, "stdin\n");
     EXPECT_EQ(r.out, GetParam().out);
     EXPECT_EQ(r.status, GetParam().status);
 }
 
 const FileGolden file_cases[] = {
-    {"files_in_order", {"-f@F3", "-f", "-f@F3"}, "a\nb\nc\nstdin\na\nb\nc\n", 0},
-    {"range_ends_reading_of_all_inputs", {"-i2", "-I2", "-f@F3", "-f@F3"}, "b\n", 0},
-    {"range_per_input", {"-i2", "-I2", "-i-1", "-f@F3", "-f@F3"}, "b\nb\n", 0},
-    {"limit_total", {"-N2", "-x14", "-f@F3", "-f@F3"}, "a\nb\n", 2},
-    {"limit_per_input", {"-N2", "-N-1", "-f@F3", "-f@F3"}, "a\nb\na\nb\n", 0},
-    {"limit_zero_on_empty_file", {"-N0", "-x1", "-f@E"}, "", 2},
-    {"limit_zero_on_a_file_with_lines", {"-N0", "-x1", "-f@F3"}, "", 0},
+    {"files_in_order", {"-fthree", "-f", "-fthree"}, "a\nb\nc\nstdin\na\nb\nc\n", 0},
+    {"range_ends_reading_of_all_inputs", {"-i2", "-I2", "-fthree", "-fthree"}, "b\n", 0},
+    {"range_per_input", {"-i2", "-I2", "-i-1", "-fthree", "-fthree"}, "b\nb\n", 0},
+    {"limit_total", {"-N2", "-x14", "-fthree", "-fthree"}, "a\nb\n", 2},
+    {"limit_per_input", {"-N2", "-N-1", "-fthree", "-fthree"}, "a\nb\na\nb\n", 0},
+    {"limit_zero_on_empty_file", {"-N0", "-x1", "-fempty"}, "", 2},
+    {"limit_zero_on_a_file_with_lines", {"-N0", "-x1", "-fthree"}, "", 0},
     {"limit_zero_on_standard_input", {"-N0", "-x1"}, "", 0},
-    {"limit_zero_skips_command_lines", {"-N0", "-:x", "-f@F3"}, "", 0},
-    {"empty_input_is_event_1", {"-x1", "-f@E"}, "", 2},
+    {"limit_zero_skips_command_lines", {"-N0", "-:x", "-fthree"}, "", 0},
+    {"empty_input_is_event_1", {"-x1", "-fempty"}, "", 2},
     {"missing_file_has_no_lines", {"-x1", "-f/nonexistent/x"}, "", 2},
-    {"commands_only", {"-c0", "-:a", "-f@F3"}, "a", 0},
+    {"commands_only", {"-c0", "-:a", "-fthree"}, "a", 0},
     {"commands_only_without_command_lines", {"-c"}, "", 0},
-    {"count_input_lines_of_last_input", {"-x20", "-#0", "-#0", "-i-1", "-f@F3", "-f@F3"},
+    {"count_input_lines_of_last_input", {"-x20", "-#0", "-#0", "-i-1", "-fthree", "-fthree"},
      "a\nb\nc\na\nb\nc\n", 3},
-    {"count_plus_base", {"-x20", "-#5", "-f@F3"}, "a\nb\nc\n", 8},
-    {"first_request_only", {"-x7", "-x1", "-f@E"}, "", 0},
-    {"unknown_request", {"-x99", "-f@E"}, "", 0},
-    {"forced_wins", {"-x1", "-.3", "-f@E"}, "", 3},
+    {"count_plus_base", {"-x20", "-#5", "-fthree"}, "a\nb\nc\n", 8},
+    {"first_request_only", {"-x7", "-x1", "-fempty"}, "", 0},
+    {"unknown_request", {"-x99", "-fempty"}, "", 0},
+    {"forced_wins", {"-x1", "-.3", "-fempty"}, "", 3},
     {"status_keeps_low_8_bits", {"-.256"}, "stdin\n", 0},
     {"negative_status", {"-.-1"}, "stdin\n", 255},
     {"empty_command_line_is_not_an_input_line", {"-:", "-x20", "-#0", "-#0", "-c"}, "", 0},
-    {"segments_run_in_sequence", {"-x1", "-f@E", "-;", "-f@F3", "-b>"}, ">a\n>b\n>c\n", 0},
-    {"status_of_the_last_segment", {"-f@F3", "-;", "-x1", "-f@E"}, "a\nb\nc\n", 2},
-    {"semicolon_after_a_plain_string_is_plain", {"-f@F3", "zz", "-;", "-x1"}, "a\nb\nc\n", 0},
+    {"segments_run_in_sequence", {"-x1", "-fempty", "-;", "-fthree", "-b>"}, ">a\n>b\n>c\n", 0},
+    {"status_of_the_last_segment", {"-fthree", "-;", "-x1", "-fempty"}, "a\nb\nc\n", 2},
+    {"semicolon_after_a_plain_string_is_plain", {"-fthree", "zz", "-;", "-x1"}, "a\nb\nc\n", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, RunsWithFiles, ::testing::ValuesIn(file_cases),

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Edits, Stages2Golden, ::testing::ValuesIn(edit_cases), 
 // run (segment) starts again with the input on and the first marker.
 struct FileGolden {
     const char* name;
-    std::vector<std::string> args;  // "@A" and "@B" name the two files
+    std::vector<std::string> args;  // "a" and "b" name the two files
     std::string out;
     int status;
 };
@@ -108,23 +108,15 @@ TEST_P(TogglesWithFiles, OutputAndStatus) {
     TempDir dir;
     dir.write("a", "a1\nEND\na2\n");
     dir.write("b", "b1\nEND\nb2\n");
-    std::vector<std::string> args;
-    for (std::string arg : GetParam().args) {
-        if (arg.size() > 2 && arg.compare(arg.size() - 2, 2, "@A") == 0)
-            arg.replace(arg.size() - 2, 2, dir.file("a"));
-        if (arg.size() > 2 && arg.compare(arg.size() - 2, 2, "@B") == 0)
-            arg.replace(arg.size() - 2, 2, dir.file("b"));
-        args.push_back(arg);
-    }
-    RunOutput r = run_vorel(args, "");
+    RunOutput r = run_in(dir, GetParam().args);
     EXPECT_EQ(r.out, GetParam().out);
     EXPECT_EQ(r.status, GetParam().status);
 }
 
 const FileGolden file_cases[] = {
-    {"off_stays_off_in_next_file", {"-pEND", "-f@A", "-f@B"}, "a1\n", 0},
-    {"cycle_goes_on_in_next_file", {"-pEND", "-+2", "-f@A", "-f@B"}, "a1\nb2\n", 0},
-    {"each_run_starts_afresh", {"-pEND", "-f@A", "-;", "-pEND", "-x2", "-f@B"}, "a1\nb1\n", 2},
+    {"off_stays_off_in_next_file", {"-pEND", "-fa", "-fb"}, "a1\n", 0},
+    {"cycle_goes_on_in_next_file", {"-pEND", "-+2", "-fa", "-fb"}, "a1\nb2\n", 0},
+    {"each_run_starts_afresh", {"-pEND", "-fa", "-;", "-pEND", "-x2", "-fb"}, "a1\nb1\n", 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Toggles, TogglesWithFiles, ::testing::ValuesIn(file_cases),
