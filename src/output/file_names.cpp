@@ -129,7 +129,7 @@ bool open_for_reading(TextInput& in, const std::string& path, FileId* id, bool r
     attach_text_input(in, fd, true);
     in.never_waits = S_ISREG(st.st_mode);
     if (in.never_waits && st.st_size > 0) in.known_size = static_cast<std::size_t>(st.st_size);
-    if (id) *id = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    if (id) *id = file_id(st);
     return true;
 }
 }  // namespace
@@ -202,7 +202,7 @@ bool list_directory(const std::string& dir, DirListing& out) {
         ::closedir(d);
         std::sort(keyed.begin(), keyed.end());
         out.path = path;
-        out.id = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+        out.id = file_id(st);
         out.entries.clear();
         out.entries.reserve(keyed.size());
         for (auto& k : keyed) out.entries.push_back(std::move(k.second));

@@ -27,13 +27,6 @@ OptList file_name_values(const OptionLists& lists, char letter, const OptList& s
 // form "//..." (never read as an absolute path).
 bool names_no_file(std::string_view name);
 
-// Identity of a file on its device.
-struct FileId {
-    uint64_t dev = 0;
-    uint64_t ino = 0;
-    bool operator==(const FileId&) const = default;
-};
-
 // Opens an existing file for reading in text mode: by the exact spelling,
 // then upper-cased, then by a case-insensitive match of each component.
 // A directory does not open. `id`, when given, receives the file's identity.

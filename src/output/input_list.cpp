@@ -44,22 +44,15 @@ bool walk_into(InputList& list, const InputEntry& entry) {
     return true;
 }
 
-std::optional<FileId> written_file(const OutStream* stream) {
-    struct stat st;
-    if (!stream || stream->fd < 0 || ::fstat(stream->fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    return FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+bool writes_to(const OutStream* stream, const FileId& id) {
+    return stream && out_file_id(*stream) == id;
 }
 
 // A run that also reads the file it writes (its -^ file, or the file its
 // standard output or decorations are sent to) reads it as it stood when it
 // was opened as an input; otherwise its own output would feed it for ever.
-void stop_at_own_output(InputList& list, const OutputRouting& routing, TextInput& in, const FileId& id) {
-    if (!list.own_files_known) {
-        list.output_file = written_file(routing.output);
-        list.decoration_file = written_file(routing.decoration);
-        list.own_files_known = true;
-    }
-    if (list.output_file != id && list.decoration_file != id) return;
+void stop_at_own_output(const OutputRouting& routing, TextInput& in, const FileId& id) {
+    if (!writes_to(routing.output, id) && !writes_to(routing.decoration, id)) return;
     flush_all_streams();
     struct stat in_st;
     if (::fstat(in.fd, &in_st) == 0 && in_st.st_size >= 0)
@@ -149,7 +142,7 @@ OpenResult open_input(InputList& list, CurrentInput& current, const OutputRoutin
         FileId id;
         // Names that a listing gave (walk_parent set) open as regular files only.
         opened = open_read_file(current.file, entry.name, &id, entry.walk_parent >= 0);
-        if (opened) stop_at_own_output(list, routing, current.file, id);
+        if (opened) stop_at_own_output(routing, current.file, id);
         report_name(routing, current.name, opened);
         ev.raise(EventNameMatch);
         if (opened) ev.raise(EventFileOpened);

@@ -4,7 +4,6 @@
 // entries take its place at the front of the list.
 #pragma once
 #include <deque>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,10 +32,6 @@ struct InputList {
     bool walk_directories = false;   // -+0
     NameMasks masks;
     std::vector<WalkedDirectory> walked;
-    // The files the run's output and decorations go to (none: not a regular
-    // file), looked up at the first input: a descriptor keeps its file.
-    bool own_files_known = false;
-    std::optional<FileId> output_file, decoration_file;
 };
 
 InputList build_input_list(const OptionLists& lists, const OptList& shorthand);

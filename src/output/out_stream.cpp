@@ -38,17 +38,13 @@ bool writes_regular_file(const OutStream& s) {
     if (s.regular_file < 0) {
         struct stat st;
         s.regular_file = s.fd >= 0 && ::fstat(s.fd, &st) == 0 && S_ISREG(st.st_mode);
-        if (s.regular_file) {
-            s.file_dev = static_cast<uint64_t>(st.st_dev);
-            s.file_ino = static_cast<uint64_t>(st.st_ino);
-        }
+        if (s.regular_file) s.written_file = file_id(st);
     }
     return s.regular_file == 1;
 }
 
 bool independent(const OutStream& a, const OutStream& b) {
-    return writes_regular_file(a) && writes_regular_file(b) &&
-           (a.file_dev != b.file_dev || a.file_ino != b.file_ino);
+    return writes_regular_file(a) && writes_regular_file(b) && a.written_file != b.written_file;
 }
 WriteInterruptHook write_interrupt_hook = nullptr;
 
@@ -122,6 +118,15 @@ void ensure_buffer(OutStream& out) {
     out.cap = out_buffer_size;
 }
 }  // namespace
+
+FileId file_id(const struct stat& st) {
+    return FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+std::optional<FileId> out_file_id(const OutStream& out) {
+    if (!writes_regular_file(out)) return std::nullopt;
+    return out.written_file;
+}
 
 OutStream& standard_output() { return std_out_stream; }
 OutStream& standard_error() { return std_err_stream; }

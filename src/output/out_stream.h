@@ -15,8 +15,18 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+// Identity of a file on its device.
+struct FileId {
+    uint64_t dev = 0;
+    uint64_t ino = 0;
+    bool operator==(const FileId&) const = default;
+};
+struct stat;
+FileId file_id(const struct stat& st);
 
 struct OutStream {
     int fd = -1;
@@ -28,7 +38,7 @@ struct OutStream {
     mutable signed char terminal = -1;  // out_is_terminal's answer; -1: not asked yet
     // Whether fd writes into a regular file, and which (-1: not asked yet).
     mutable signed char regular_file = -1;
-    mutable uint64_t file_dev = 0, file_ino = 0;
+    mutable FileId written_file{};
 };
 
 OutStream& standard_output();
@@ -52,6 +62,9 @@ void out_flush(OutStream& out);
 void flush_all_streams();
 // True when the stream is a terminal.
 bool out_is_terminal(const OutStream& out);
+// The regular file the stream writes into; none for anything else. Found
+// once per stream: a descriptor keeps its file.
+std::optional<FileId> out_file_id(const OutStream& out);
 // Called when a write was interrupted by a signal, before it is retried.
 using WriteInterruptHook = void (*)();
 void set_write_interrupt_hook(WriteInterruptHook hook);
