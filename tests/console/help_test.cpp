@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/help.h"
+#include "support/args.h"
 #include "support/run_vorel.h"
 
 namespace {
@@ -20,8 +21,7 @@ class HelpLevel : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(HelpLevel, LevelAndH) {
     const LevelCase& c = GetParam();
-    ArgList args{"vorel"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
+    ArgList args = with_program(c.args);
     HelpRequest r = help_level(args, count_option_strings(args));
     EXPECT_EQ(r.level, c.level);
     EXPECT_EQ(r.h, c.h);

@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "console/key_read.h"
+#include "support/args.h"
 #include "support/recording_console.h"
 #include "support/run_vorel.h"
 
 namespace {
 
 KeyReadSettings settings_of(const std::vector<std::string>& args) {
-    ArgList a{"vorel"};
-    a.insert(a.end(), args.begin(), args.end());
-    return read_key_settings(build_option_lists(a));
+    return read_key_settings(build_option_lists(with_program(args)));
 }
 
 // Runs the read with the echo going to a file, and returns the echo.

@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "support/args.h"
 #include "support/recording_console.h"
 
 namespace {
 
 ScreenSettings settings_of(const std::vector<std::string>& args) {
-    ArgList a{"vorel"};
-    a.insert(a.end(), args.begin(), args.end());
-    return read_screen_settings(build_option_lists(a));
+    return read_screen_settings(build_option_lists(with_program(args)));
 }
 
 // -& values from slot 1 on; the first five (key read and break code) are 0.

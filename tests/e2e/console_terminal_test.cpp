@@ -8,15 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "support/args.h"
 #include "support/run_vorel.h"
 #include "support/terminal_session.h"
 
 namespace {
-
-std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // The five -& values before the screen slots; the fifth is the break code.
 std::vector<std::string> break_code(int code) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/args.h"
 #include "support/run_vorel.h"
 
 namespace {
@@ -45,11 +46,6 @@ TEST_P(FilesHeaders, Streams) {
 }
 
 const std::vector<std::string> e_a_e = {"-fe.txt", "-fa.txt", "-fe.txt"};
-
-std::vector<std::string> with(std::vector<std::string> base, std::vector<std::string> more) {
-    base.insert(base.end(), more.begin(), more.end());
-    return base;
-}
 
 const HeaderCase header_cases[] = {
     // Only the second of three inputs has output lines.

@@ -3,12 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "options/option_store.h"
+#include "support/args.h"
 
 namespace {
-ArgList with_program(std::vector<std::string> args) {
-    args.insert(args.begin(), "vorel");
-    return args;
-}
 
 struct CountCase {
     std::vector<std::string> args;

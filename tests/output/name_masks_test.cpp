@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "output/name_masks.h"
+#include "support/args.h"
 
 namespace {
 
-NameMasks masks_from(std::vector<std::string> args) {
-    args.insert(args.begin(), "vorel");
-    return read_name_masks(build_option_lists(args));
+NameMasks masks_from(const std::vector<std::string>& args) {
+    return read_name_masks(build_option_lists(with_program(args)));
 }
 
 struct MaskCase {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -12,21 +13,16 @@
 #include "options/option_store.h"
 #include "stages/letters.h"
 #include "stages/words.h"
+#include "support/args.h"
 
 namespace {
-ArgList args_of(std::initializer_list<const char*> options) {
-    ArgList a{"vorel"};
-    for (const char* o : options) a.emplace_back(o);
-    return a;
-}
-
 // A range repeated from 1 (-l1 -L1 -l1 -L4: [1,1] [1,4]) left a gap whose
 // last position computed to -1, read as "no end": everything after the
 // first character was cut. Repeating a range must cut what the range alone
 // cuts.
 TEST(FuzzFindings, RepeatedRangeFromOneCutsNoOpenGap) {
     struct Case {
-        std::initializer_list<const char*> repeated, alone;
+        std::vector<std::string> repeated, alone;
     };
     const Case cases[] = {
         {{"-l1", "-L1", "-l1", "-L4"}, {"-l1", "-L4"}},
@@ -37,8 +33,8 @@ TEST(FuzzFindings, RepeatedRangeFromOneCutsNoOpenGap) {
     };
     const std::string line = "a b c d e f g h i j\n";
     for (const Case& c : cases) {
-        OptionLists repeated = build_option_lists(args_of(c.repeated));
-        OptionLists alone = build_option_lists(args_of(c.alone));
+        OptionLists repeated = build_option_lists(with_program(c.repeated));
+        OptionLists alone = build_option_lists(with_program(c.alone));
         std::string got = line, want = line;
         cut_letters(got, read_letters_settings(repeated).off);
         cut_letters(want, read_letters_settings(alone).off);
