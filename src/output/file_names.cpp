@@ -152,14 +152,14 @@ bool open_write_file(OutStream& out, const std::string& name, bool append) {
     if (names_no_file(name)) return false;
     std::string target;
     std::string upper = upper_ascii(name);
-    std::string matched;
-    if (exists(name)) {
-        target = name;
-    } else if (exists(upper)) {
-        target = upper;
-    } else if (match_components(name, matched)) {
-        target = matched;
-    } else {
+    // An existing file under any spelling is the one written. The spelling
+    // the folder search gives needs no look: the folders listed it.
+    const bool existing = with_spellings(name, [&](const std::string& path) {
+        if ((path == name || path == upper) && !exists(path)) return false;
+        target = path;
+        return true;
+    });
+    if (!existing) {
         // A new file: its folder is found like any name, its own part is
         // spelt as given.
         target = name;
