@@ -5,15 +5,13 @@
 // is a temporary one.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/bounded_run.h"
 #include "support/run_vorel.h"
 
 namespace {
@@ -37,48 +35,20 @@ std::string find_shell(const std::string& name) {
 ShellRun run_shell(const std::string& shell, const TempDir& dir, const std::string& body,
                    bool interactive = false) {
     dir.write("script.sh", body);
-    const std::string out = dir.file("stdout"), err = dir.file("stderr");
-    pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        int in = open(interactive ? dir.file("script.sh").c_str() : "/dev/null", O_RDONLY);
-        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || o < 0 || e < 0 || chdir(dir.path.c_str()) != 0) _exit(126);
-        dup2(in, 0);
-        dup2(o, 1);
-        dup2(e, 2);
-        for (const char* v : {"VORELENVSIZE", "VORELFILES", "BASH_ENV", "ENV", "PROMPT_COMMAND"})
-            unsetenv(v);
-        setenv("XDG_RUNTIME_DIR", dir.path.c_str(), 1);
-        setenv("VOREL_BIN", VOREL_BINARY, 1);
-        setenv("VOREL_SCRIPT", VOREL_SOURCE_DIR "/scripts/vorel-env.sh", 1);
-        const bool zsh = shell.find("zsh") != std::string::npos;
-        std::vector<const char*> argv{shell.c_str()};
-        if (zsh) argv.push_back("-f");
-        else argv.insert(argv.end(), {"--norc", "--noprofile"});
-        if (interactive) argv.push_back("-i");
-        else argv.push_back("script.sh");
-        argv.push_back(nullptr);
-        execv(shell.c_str(), const_cast<char* const*>(argv.data()));
-        _exit(127);
-    }
-    ShellRun r;
-    int st = 0;
-    for (int waited = 0;; waited += 10) {
-        pid_t done = waitpid(pid, &st, WNOHANG);
-        if (done == pid) break;
-        if (waited > 60000) {
-            kill(-pid, SIGKILL);
-            waitpid(pid, &st, 0);
-            break;
-        }
-        usleep(10000);
-    }
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    r.out = dir.read("stdout");
-    r.err = dir.read("stderr");
-    return r;
+    BoundedOptions o;
+    o.binary = shell;
+    if (interactive) o.stdin_path = dir.file("script.sh");
+    o.stdout_path = dir.file("stdout");
+    o.cwd = dir.path;
+    o.env = {"VORELENVSIZE", "VORELFILES", "BASH_ENV", "ENV", "PROMPT_COMMAND",
+             "XDG_RUNTIME_DIR=" + dir.path, "VOREL_BIN=" VOREL_BINARY,
+             "VOREL_SCRIPT=" VOREL_SOURCE_DIR "/scripts/vorel-env.sh"};
+    std::vector<std::string> args;
+    if (shell.find("zsh") != std::string::npos) args = {"-f"};
+    else args = {"--norc", "--noprofile"};
+    args.push_back(interactive ? "-i" : "script.sh");
+    BoundedResult b = run_bounded(args, o);
+    return {dir.read("stdout"), b.err, b.status};
 }
 
 class EnvShell : public ::testing::TestWithParam<const char*> {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -37,6 +38,11 @@ BoundedResult run_bounded(const std::vector<std::string>& args, const BoundedOpt
         dup2(err_fd, 2);
         if (!opt.cwd.empty() && chdir(opt.cwd.c_str()) != 0) _exit(126);
         signal(SIGPIPE, opt.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+        for (const std::string& e : opt.env) {
+            std::size_t eq = e.find('=');
+            if (eq == std::string::npos) unsetenv(e.c_str());
+            else setenv(e.substr(0, eq).c_str(), e.c_str() + eq + 1, 1);
+        }
         if (opt.address_limit_kb > 0) {
             rlimit lim{static_cast<rlim_t>(opt.address_limit_kb) * 1024,
                        static_cast<rlim_t>(opt.address_limit_kb) * 1024};

@@ -15,6 +15,9 @@ struct BoundedOptions {
     long address_limit_kb = 0;    // RLIMIT_AS in KiB; 0: none
     bool ignore_sigpipe = false;  // the child starts with SIGPIPE ignored
     std::string binary;           // empty: the built vorel
+    // Changes to the inherited environment: "NAME=value" sets NAME, a bare
+    // "NAME" removes it.
+    std::vector<std::string> env;
 };
 
 struct BoundedResult {
