@@ -12,12 +12,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/block_scan.h"
-#include "engine/line.h"
-#include "options/line_reader.h"
+#include "text/block_scan.h"
+#include "text/line.h"
+#include "io/line_reader.h"
 #include "output/composer.h"
-#include "output/out_stream.h"
-#include "stages/compare.h"
+#include "io/out_stream.h"
+#include "text/compare.h"
 #include "stages/replace.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "stages/compare.h"
+#include "text/compare.h"
 
 namespace {
 std::size_t plain_find(std::string_view text, std::string_view pattern, bool fold) {

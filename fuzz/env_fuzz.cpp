@@ -13,8 +13,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "console/env_block.h"
-#include "console/env_store.h"
+#include "env/env_block.h"
+#include "env/env_store.h"
 #include "fuzz_support.h"
 
 namespace {

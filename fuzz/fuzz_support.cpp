@@ -1,7 +1,7 @@
 #include "fuzz_support.h"
 
-#include "console/console_services.h"
-#include "options/counted_alloc.h"
+#include "terminal/console_services.h"
+#include "io/counted_alloc.h"
 
 FuzzInput split_fuzz_input(const uint8_t* data, std::size_t size, std::size_t max_args) {
     FuzzInput in;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "stages/compare.h"
+#include "text/compare.h"
 #include "stages/replace.h"
 
 namespace {

@@ -12,12 +12,12 @@
 #include <unistd.h>
 
 #include "engine/run_filter.h"
-#include "options/invocation.h"
+#include "cli/invocation.h"
 #include "fuzz_support.h"
-#include "options/counted_alloc.h"
-#include "options/line_reader.h"
-#include "output/file_names.h"
-#include "output/out_stream.h"
+#include "io/counted_alloc.h"
+#include "io/line_reader.h"
+#include "inputs/file_names.h"
+#include "io/out_stream.h"
 #include "stages/replace.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "options/command_files.h"
+#include "cli/command_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size > 60000) return 0;

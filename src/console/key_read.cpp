@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
-#include "console/console_services.h"
-#include "stages/compare.h"
+#include "terminal/console_services.h"
+#include "text/compare.h"
 
 namespace {
 

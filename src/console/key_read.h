@@ -8,7 +8,7 @@
 #include <string>
 
 #include "options/option_store.h"
-#include "output/out_stream.h"
+#include "io/out_stream.h"
 #include "output/routing.h"
 
 struct KeyReadSettings {

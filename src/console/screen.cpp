@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "console/console_services.h"
-#include "output/out_stream.h"
+#include "terminal/console_services.h"
+#include "io/out_stream.h"
 
 namespace {
 

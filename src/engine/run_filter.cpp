@@ -5,15 +5,15 @@
 #include <charconv>
 #include <cstring>
 
-#include "console/console_services.h"
-#include "console/help.h"
-#include "engine/block_scan.h"
+#include "terminal/console_services.h"
+#include "help/help.h"
+#include "text/block_scan.h"
 #include "engine/run_settings.h"
-#include "options/counted_alloc.h"
-#include "options/line_reader.h"
-#include "output/input_list.h"
+#include "io/counted_alloc.h"
+#include "io/line_reader.h"
+#include "inputs/input_list.h"
 #include "output/routing.h"
-#include "output/side_files.h"
+#include "inputs/side_files.h"
 
 namespace {
 
@@ -380,7 +380,12 @@ void walk_inputs(Run& r) {
         r.c.lines_in_file = 0;
         r.c.lines_out_file = 0;
 
-        OpenResult opened = open_input(r.inputs, r.current, r.routing, r.ev);
+        OpenResult opened = open_input(r.inputs, r.current, r.ev);
+        if (r.current.name_tested) {
+            const bool is_open = r.current.stream == &r.current.file;
+            if (is_open) stop_at_own_output(r.routing, r.current.file, r.current.id);
+            report_name(r.routing, r.current.name, is_open);
+        }
         if (opened == OpenResult::Replaced) continue;
 
         if (limit_in_force(r) && L.limit == 0) {

@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/events.h"
-#include "engine/line.h"
+#include "text/events.h"
+#include "text/line.h"
 #include "engine/run_settings.h"
 #include "options/arglist.h"
 #include "options/option_store.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "console/env_edit.h"
+#include "env/env_edit.h"
 #include "console/key_read.h"
 #include "console/screen.h"
-#include "engine/events.h"
+#include "engine/outcome.h"
 #include "options/option_store.h"
 #include "output/composer.h"
 #include "stages/absorb.h"

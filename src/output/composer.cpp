@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "stages/blanks.h"
+#include "text/blanks.h"
 
 OutputFormat read_output_format(const OptionLists& lists) {
     OutputFormat f;

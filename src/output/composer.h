@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "options/option_store.h"
-#include "output/out_stream.h"
+#include "io/out_stream.h"
 
 enum class PadMode { Off = 0, PadWrap = 1, Pad = 2 };
 enum class NumberingMode { Off = 0, OutputLines = 1, InputLines = 2 };

@@ -1,11 +1,12 @@
 #include "output/routing.h"
 
 #include <charconv>
+#include <sys/stat.h>
 
-#include "console/console_services.h"
-#include "console/env_chain.h"
-#include "options/line_reader.h"
-#include "output/file_names.h"
+#include "terminal/console_services.h"
+#include "io/processes.h"
+#include "io/line_reader.h"
+#include "inputs/file_names.h"
 
 namespace {
 void write_number(OutStream& s, long n) {
@@ -149,6 +150,25 @@ void before_output_line(const OutputRouting& r, HeaderState& st, std::string_vie
     st.header_written = true;
     st.output_since_header = true;
     if (is_error_stream(r.header_stream)) out_char(*r.header_stream, '\n');
+}
+
+namespace {
+
+bool writes_to(const OutStream* stream, const FileId& id) {
+    return stream && out_file_id(*stream) == id;
+}
+
+}  // namespace
+
+// A run that also reads the file it writes (its -^ file, or the file its
+// standard output or decorations are sent to) reads it as it stood when it
+// was opened as an input; otherwise its own output would feed it for ever.
+void stop_at_own_output(const OutputRouting& routing, TextInput& in, const FileId& id) {
+    if (!writes_to(routing.output, id) && !writes_to(routing.decoration, id)) return;
+    flush_all_streams();
+    struct stat in_st;
+    if (::fstat(in.fd, &in_st) == 0 && in_st.st_size >= 0)
+        in.read_budget = static_cast<std::size_t>(in_st.st_size);
 }
 
 void report_name(const OutputRouting& r, std::string_view name, bool opened) {

@@ -7,7 +7,8 @@
 #include <string_view>
 
 #include "options/option_store.h"
-#include "output/out_stream.h"
+#include "io/line_reader.h"
+#include "io/out_stream.h"
 
 enum class HeaderMode { Off, OnOutput, EveryInput };
 
@@ -50,6 +51,9 @@ void end_command_lines(const OutputRouting& r, HeaderState& st, std::string_view
 void before_output_line(const OutputRouting& r, HeaderState& st, std::string_view name,
                         bool opened, bool is_stdin, bool command_line_active);
 void report_name(const OutputRouting& r, std::string_view name, bool opened);
+// A run that also reads the file it writes reads it only as it stood when
+// it was opened as an input.
+void stop_at_own_output(const OutputRouting& r, TextInput& in, const FileId& id);
 void write_program_path(const OutputRouting& r);
 // Warnings (unless switched off), the last header cleared, the file closed.
 void finish_output(OutputRouting& r);

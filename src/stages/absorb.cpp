@@ -1,6 +1,6 @@
 #include "stages/absorb.h"
 
-#include "stages/blanks.h"
+#include "text/blanks.h"
 
 AbsorbSettings read_absorb_settings(const OptionLists& lists) {
     AbsorbSettings s;

@@ -1,8 +1,9 @@
 #include "stages/delimiters.h"
+#include "stages/no_case.h"
 
 #include <algorithm>
 
-#include "stages/compare.h"
+#include "text/compare.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/events.h"
-#include "engine/line.h"
+#include "text/events.h"
+#include "text/line.h"
 #include "options/option_store.h"
 
 struct DelimiterSearch {

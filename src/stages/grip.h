@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/events.h"
-#include "engine/line.h"
+#include "text/events.h"
+#include "text/line.h"
 #include "options/option_store.h"
-#include "stages/compare.h"
+#include "text/compare.h"
 
 struct GripSettings {
     bool active = false;               // some -g value exists

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/events.h"
-#include "engine/line.h"
+#include "text/events.h"
+#include "text/line.h"
 #include "options/option_store.h"
 
 struct LetterCaseSettings {

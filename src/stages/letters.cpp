@@ -1,6 +1,6 @@
 #include "stages/letters.h"
 
-#include "stages/blanks.h"
+#include "text/blanks.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,9 @@
 #include "stages/mask_filter.h"
+#include "stages/no_case.h"
 
 #include <cstring>
 
-#include "stages/compare.h"
+#include "text/compare.h"
 
 namespace {
 

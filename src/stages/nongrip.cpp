@@ -1,6 +1,7 @@
 #include "stages/nongrip.h"
+#include "stages/no_case.h"
 
-#include "stages/compare.h"
+#include "text/compare.h"
 
 NonGripSettings read_nongrip_settings(const OptionLists& lists) {
     NonGripSettings s;

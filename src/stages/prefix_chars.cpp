@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "stages/blanks.h"
+#include "text/blanks.h"
 
 PrefixCharsSettings read_prefix_chars_settings(const OptionLists& lists) {
     PrefixCharsSettings s;

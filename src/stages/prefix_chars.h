@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/events.h"
-#include "engine/line.h"
+#include "text/events.h"
+#include "text/line.h"
 #include "options/option_store.h"
 
 inline constexpr char duplicate_form_lead = static_cast<char>(255);

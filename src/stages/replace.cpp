@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "options/counted_alloc.h"
-#include "stages/compare.h"
+#include "io/counted_alloc.h"
+#include "text/compare.h"
 
 namespace {
 

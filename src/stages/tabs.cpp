@@ -1,6 +1,6 @@
 #include "stages/tabs.h"
 
-#include "stages/blanks.h"
+#include "text/blanks.h"
 
 TabsSettings read_tabs_settings(const OptionLists& lists) {
     TabsSettings s;

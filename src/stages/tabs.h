@@ -1,7 +1,7 @@
 // Stage: tabs to blanks (-t0): every tab becomes one space; no tab stops.
 #pragma once
-#include "engine/events.h"
-#include "engine/line.h"
+#include "text/events.h"
+#include "text/line.h"
 #include "options/option_store.h"
 
 struct TabsSettings {

@@ -1,10 +1,10 @@
 // Stage: trim blanks (-T1 leading, -T2 trailing, -T0 or both: both ends).
 // A run of newlines at the very end of the line stays.
 #pragma once
-#include "engine/events.h"
-#include "engine/line.h"
+#include "text/events.h"
+#include "text/line.h"
 #include "options/option_store.h"
-#include "stages/blanks.h"
+#include "text/blanks.h"
 
 struct TrimSettings {
     bool active = false;  // some -T0, -T1 or -T2

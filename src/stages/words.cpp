@@ -1,6 +1,6 @@
 #include "stages/words.h"
 
-#include "stages/blanks.h"
+#include "text/blanks.h"
 
 #include <cstring>
 

@@ -9,7 +9,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "console/env_block.h"
+#include "env/env_block.h"
 #include "options/option_store.h"
 #include "stages/letters.h"
 #include "stages/words.h"

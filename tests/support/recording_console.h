@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console_services.h"
+#include "terminal/console_services.h"
 
 class RecordingConsole final : public ConsoleServices {
 public:

@@ -1,0 +1,74 @@
+#include "cli/invocation.h"
+
+#include <cstring>
+
+#include "env/env_store.h"
+#include "help/help.h"
+#include "engine/run_filter.h"
+#include "cli/command_files.h"
+#include "io/counted_alloc.h"
+#include "io/line_reader.h"
+#include "io/out_stream.h"
+
+OptList build_shorthand_list(char** envp) {
+    static const char key[] = "VORELFILES=";
+    for (char** e = envp; e && *e; ++e)
+        if (std::strncmp(*e, key, sizeof key - 1) == 0)
+            return split_to_list(std::string(*e + sizeof key - 1), ';', 0);
+    return {};
+}
+
+int16_t run_segments(const ArgList& args, const OptList& shorthand) {
+    std::size_t option_count = count_option_strings(args);
+    OptionScanner scan;
+    std::size_t previous = 0;
+    int16_t result = 0;
+    for (;;) {
+        std::size_t index = 0, offset = 0;
+        bool hit = find_option_letter(scan, args, option_count, ';', index, offset);
+        std::size_t cut = hit ? index : args.size() - 1;
+        ArgList segment;
+        segment.reserve(cut - previous + 1);
+        segment.push_back(args[0]);
+        for (std::size_t i = previous + 1; i <= cut; ++i) segment.push_back(args[i]);
+        result = run_filter(segment, shorthand);
+        previous = cut;
+        if (!hit) break;
+    }
+    return result;
+}
+
+int vorel_main(int argc, char** argv, char** envp) {
+    set_read_wait_hook(flush_all_streams);
+    set_fatal_flush_hook(flush_all_streams);
+
+    ArgList args;
+    args.reserve(static_cast<std::size_t>(argc));
+    for (int i = 0; i < argc; ++i) args.emplace_back(argv[i]);
+    if (args.empty()) args.emplace_back("vorel");
+    if (show_long_option(args)) {
+        flush_all_streams();
+        return 0;
+    }
+    // The shell integration's helper; see env/env_store.h.
+    if (args.size() == 2 && is_env_pending_option(args[1])) {
+        int status = print_env_pending(args[1]);
+        flush_all_streams();
+        return status;
+    }
+
+    const OptList shorthand = build_shorthand_list(envp);
+    CommandFileResult files = run_command_files(args, shorthand);
+    int16_t result = files.outcome;
+    bool ran = files.ran;
+    std::size_t L = files.last_index;
+    if (L == 0 || L + 1 < args.size()) {
+        ArgList final_args;
+        final_args.push_back(args[0]);
+        for (std::size_t i = L + 1; i < args.size(); ++i) final_args.push_back(args[i]);
+        result = run_segments(final_args, shorthand);
+        ran = true;
+    }
+    flush_all_streams();
+    return ran ? (result & 0xff) : 0;
+}

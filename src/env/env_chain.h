@@ -1,0 +1,25 @@
+// The chain of environment blocks on Linux: block 1 is the program's own,
+// then its ancestors by parent process id up to the root command
+// interpreter. No process can write another's environment, so each block is
+// an image: the stored one when a run changed it before, else one made from
+// the process's environment.
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "env/env_block.h"
+#include "io/processes.h"
+
+
+// The owners of the chain, block 1 first; the last one is marked root when
+// a root command interpreter was found. Nothing is loaded yet.
+EnvChain build_env_chain();
+
+// Capacity of an ancestor's block from the VORELENVSIZE text (null: unset):
+// bytes rounded up to 16, at most 65520, 32768 when absent or not a number.
+std::size_t env_size_setting(const char* text);
+
+struct EnvStore;
+// Gives block `index` of the chain its image: the one in `store` (when it
+// is open and holds a sound image for the owner), else the first content.
+void load_env_block(EnvChain& chain, std::size_t index, const EnvStore& store);

@@ -1,0 +1,211 @@
+#include "inputs/file_names.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+#include "io/counted_alloc.h"
+#include "io/sys_io.h"
+#include "text/compare.h"
+
+std::string upper_ascii(std::string_view s) {
+    std::string out(s);
+    upper_ascii_in_place(out);
+    return out;
+}
+
+void upper_ascii_in_place(std::string& s) {
+    for (char& c : s)
+        c = fold_char(c);
+}
+
+void backslashes_to_slashes(std::string& s) { std::replace(s.begin(), s.end(), '\\', '/'); }
+
+OptList file_name_values(const OptionLists& lists, char letter, const OptList& shorthand) {
+    OptList values = select_letter(lists.strings, letter);
+    for (OptNode& n : values) backslashes_to_slashes(n.text);
+    expand_shorthand(values, shorthand);
+    // A VORELFILES entry may itself be written with backslashes.
+    for (OptNode& n : values) backslashes_to_slashes(n.text);
+    return values;
+}
+
+bool names_no_file(std::string_view name) {
+    return name.empty() || (name.size() >= 2 && name[0] == '/' && name[1] == '/');
+}
+
+namespace {
+
+// The entry of `dir` whose name equals `component` without regard to case;
+// of several, the first in byte order.
+bool match_entry(const std::string& dir, std::string_view component, std::string& found) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) {
+        if (errno == ENOMEM) fail_lack_of_memory();  // not a folder that is missing
+        return false;
+    }
+    bool have = false;
+    while (const dirent* e = ::readdir(d)) {
+        std::string_view n(e->d_name);
+        if (n.size() != component.size() || !equal_folded(n.data(), component.data(), n.size()))
+            continue;
+        if (!have || n < std::string_view(found)) {
+            found.assign(n);
+            have = true;
+        }
+    }
+    ::closedir(d);
+    return have;
+}
+
+// `name` spelt as the folders hold it, matching each component without
+// regard to case. False when some component has no match.
+bool match_components(const std::string& name, std::string& out) {
+    out.clear();
+    std::size_t i = 0;
+    while (i < name.size()) {
+        if (name[i] == '/') {
+            out.push_back('/');
+            ++i;
+            continue;
+        }
+        std::size_t j = name.find('/', i);
+        if (j == std::string::npos) j = name.size();
+        std::string_view component(name.data() + i, j - i);
+        if (component == "." || component == "..") {
+            out.append(component);
+        } else {
+            std::string found;
+            if (!match_entry(out, component, found)) return false;
+            out.append(found);
+        }
+        i = j;
+    }
+    return !out.empty();
+}
+
+// Tries the spellings of a name in their order until `attempt` succeeds.
+template <class Attempt>
+bool with_spellings(const std::string& name, Attempt attempt) {
+    if (attempt(name)) return true;
+    // Without a letter every spelling is the name itself: reading its
+    // folders would find nothing new (a pattern like "*" would list the
+    // whole folder once more just to learn that).
+    if (!has_ascii_letter(name)) return false;
+    std::string upper = upper_ascii(name);
+    if (upper != name && attempt(upper)) return true;
+    std::string matched;
+    return match_components(name, matched) && matched != name && matched != upper &&
+           attempt(matched);
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool is_directory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+namespace {
+bool open_for_reading(TextInput& in, const std::string& path, FileId* id, bool regular_only) {
+    int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | (regular_only ? O_NONBLOCK : 0);
+    int fd = open_retrying(path.c_str(), flags);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (regular_only && !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return false;
+    }
+    // O_NONBLOCK stays: it changes nothing for a regular file.
+    attach_text_input(in, fd, true);
+    in.never_waits = S_ISREG(st.st_mode);
+    if (in.never_waits && st.st_size > 0) in.known_size = static_cast<std::size_t>(st.st_size);
+    if (id) *id = file_id(st);
+    return true;
+}
+}  // namespace
+
+bool open_read_file(TextInput& in, const std::string& name, FileId* id, bool regular_only,
+                    std::string* spelling) {
+    if (names_no_file(name)) return false;
+    return with_spellings(name, [&](const std::string& path) {
+        if (!open_for_reading(in, path, id, regular_only)) return false;
+        if (spelling) *spelling = path;
+        return true;
+    });
+}
+
+bool open_read_spelling(TextInput& in, const std::string& spelling) {
+    return !names_no_file(spelling) && open_for_reading(in, spelling, nullptr, false);
+}
+
+bool open_write_file(OutStream& out, const std::string& name, bool append) {
+    if (names_no_file(name)) return false;
+    std::string target;
+    std::string upper = upper_ascii(name);
+    // An existing file under any spelling is the one written. The spelling
+    // the folder search gives needs no look: the folders listed it.
+    const bool existing = with_spellings(name, [&](const std::string& path) {
+        if ((path == name || path == upper) && !exists(path)) return false;
+        target = path;
+        return true;
+    });
+    if (!existing) {
+        // A new file: its folder is found like any name, its own part is
+        // spelt as given.
+        target = name;
+        std::size_t cut = name.find_last_of('/');
+        if (cut != std::string::npos && cut > 0) {
+            std::string dir = name.substr(0, cut);
+            std::string found;
+            if (!is_directory(dir)) {
+                if (is_directory(upper.substr(0, cut))) target = upper.substr(0, cut) + name.substr(cut);
+                else if (match_components(dir, found)) target = found + name.substr(cut);
+            }
+        }
+    }
+    return open_out_file(out, target.c_str(), append);
+}
+
+bool list_directory(const std::string& dir, DirListing& out) {
+    return with_spellings(dir, [&](const std::string& path) {
+        int fd = open_retrying(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st;
+        if (::fstat(fd, &st) != 0) {
+            ::close(fd);
+            return false;
+        }
+        DIR* d = ::fdopendir(fd);
+        if (!d) {
+            // The listing's buffer is the library's own allocation: running
+            // out of memory there is no folder that cannot be listed.
+            if (errno == ENOMEM) fail_lack_of_memory();
+            ::close(fd);
+            return false;
+        }
+        std::vector<std::pair<std::string, std::string>> keyed;  // upper-cased, as listed
+        while (const dirent* e = ::readdir(d)) {
+            std::string_view n(e->d_name);
+            if (n == "." || n == "..") continue;
+            keyed.emplace_back(upper_ascii(n), std::string(n));
+        }
+        ::closedir(d);
+        std::sort(keyed.begin(), keyed.end());
+        out.path = path;
+        out.id = file_id(st);
+        out.entries.clear();
+        out.entries.reserve(keyed.size());
+        for (auto& k : keyed) out.entries.push_back(std::move(k.second));
+        return true;
+    });
+}

@@ -1,0 +1,58 @@
+// File names as vorel's users write them: "\" and "/" both separate, names
+// are case-insensitive, and a shorthand "//#" that VORELFILES did not fill
+// names no file at all. Used by the input list, the side files and the -^
+// output file.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/line_reader.h"
+#include "options/option_store.h"
+#include "io/out_stream.h"
+
+// ASCII a-z to A-Z.
+std::string upper_ascii(std::string_view s);
+void upper_ascii_in_place(std::string& s);
+
+// Every "\" becomes "/".
+void backslashes_to_slashes(std::string& s);
+
+// The values of a file-name option (-f, -^, -u, -U) in option order:
+// backslashes read as slashes first, then the "//#" shorthand replaced.
+OptList file_name_values(const OptionLists& lists, char letter, const OptList& shorthand);
+
+// True for a name that can never be a file: empty, or still in the shorthand
+// form "//..." (never read as an absolute path).
+bool names_no_file(std::string_view name);
+
+// Opens an existing file for reading in text mode: by the exact spelling,
+// then upper-cased, then by a case-insensitive match of each component.
+// A directory does not open. `id`, when given, receives the file's identity.
+// `regular_only` (names a folder listing gave) opens regular files alone and
+// never waits in the open: a FIFO or a device found by a pattern or a walk
+// would otherwise hang the run or stream for ever. `spelling`, when given,
+// receives the spelling that opened. An input that is still open is
+// replaced (see attach_text_input); it is left as it was when nothing opens.
+bool open_read_file(TextInput& in, const std::string& name, FileId* id = nullptr,
+                    bool regular_only = false, std::string* spelling = nullptr);
+// Opens the file by exactly this spelling (one that open_read_file gave),
+// with the same checks and no search.
+bool open_read_spelling(TextInput& in, const std::string& spelling);
+
+// Opens a file for writing (emptied, or appended to): an existing file whose
+// name differs only in case is the one written; otherwise the file is
+// created under the spelling given, inside the (case-insensitively found)
+// folder.
+bool open_write_file(OutStream& out, const std::string& name, bool append);
+
+// The entries of a folder, "." and ".." left out, hidden entries included,
+// sorted by their upper-cased names (ties by their own bytes).
+struct DirListing {
+    std::string path;                  // the folder's spelling that opened
+    FileId id;
+    std::vector<std::string> entries;
+};
+// False when `dir` (found case-insensitively like a file) cannot be listed.
+bool list_directory(const std::string& dir, DirListing& out);

@@ -1,0 +1,58 @@
+// The input list of a run: the -f names, then the names the -F patterns
+// found, consumed from the front. An empty name stands for standard input.
+// Under -+0 a name that does not open is walked into as a directory: its
+// entries take its place at the front of the list.
+#pragma once
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "text/events.h"
+#include "io/line_reader.h"
+#include "options/option_store.h"
+#include "inputs/file_names.h"
+#include "inputs/name_masks.h"
+
+struct InputEntry {
+    std::string name;       // as written, or as the folder listed it
+    int walk_parent = -1;   // the walked directory it came from (index in `walked`)
+};
+
+// A directory the walk went into, linked to the one it was found in. The
+// chain from an entry upwards is the path being walked.
+struct WalkedDirectory {
+    FileId id;
+    int parent = -1;
+};
+
+struct InputList {
+    std::deque<InputEntry> names;
+    bool stdin_suppressed = false;   // -F given, yet no names: stdin is not read
+    bool walk_directories = false;   // -+0
+    NameMasks masks;
+    std::vector<WalkedDirectory> walked;
+};
+
+InputList build_input_list(const OptionLists& lists, const OptList& shorthand);
+
+// The names a -F pattern finds, sorted as the folder lists them upper-cased;
+// `listed`, when given, receives the identity of the folder listed.
+std::vector<std::string> expand_pattern(const std::string& pattern, FileId* listed = nullptr);
+
+enum class OpenResult { StandardInput, OpenedFile, NoFile, Replaced };
+
+// The input being processed.
+struct CurrentInput {
+    std::string name;            // upper-cased; empty for standard input
+    TextInput file;              // the opened file, when there is one
+    TextInput* stream = nullptr; // what lines are read from; null: no file
+    bool is_stdin = false;
+    bool name_tested = false;    // the name passed the masks and was tried
+    FileId id;                   // of the opened file
+};
+
+// Takes the front entry of the list and opens it: masks, events 18 and 19.
+// On Replaced the entry was a directory whose entries now stand at the front
+// of the list. The caller reports the name when `name_tested` is set.
+OpenResult open_input(InputList& list, CurrentInput& current, Events& ev);
+void close_input(CurrentInput& current);

@@ -1,0 +1,87 @@
+#include "inputs/side_files.h"
+
+#include "inputs/file_names.h"
+
+namespace {
+
+void close_file(SideFile& side) {
+    if (side.has_file) close_text_input(side.file);
+    side.has_file = false;
+}
+
+// With -+3 a file is opened again on every cycle (a file replaced during the
+// run is read anew): by the spelling that found it before while that still
+// opens, so the folders are not searched on every line. The stream buffer of
+// the side is kept from file to file.
+void open_current(SideFile& side) {
+    std::string& spelling = side.spellings[side.current];
+    bool opened = !spelling.empty() && open_read_spelling(side.file, spelling);
+    if (!opened) opened = open_read_file(side.file, side.names[side.current], nullptr, false, &spelling);
+    if (!opened) close_file(side);
+    side.has_file = opened;
+}
+
+void start_side(SideFile& side, std::vector<std::string> names) {
+    close_file(side);
+    side.names = std::move(names);
+    side.spellings.assign(side.names.size(), std::string());
+    side.current = 0;
+    if (!side.names.empty()) open_current(side);
+}
+
+// The current file's next line, else the next file of the chain that opens
+// and yields one. A chain that runs out leaves no current file.
+bool read_forward(SideFile& side, std::string_view& line) {
+    if (side.has_file && read_line(side.file, line)) return true;
+    while (side.current < side.names.size() && side.current + 1 < side.names.size()) {
+        ++side.current;
+        if (side.names[side.current].empty()) continue;
+        open_current(side);
+        if (side.has_file && read_line(side.file, line)) return true;
+        close_file(side);
+    }
+    side.current = side.names.size();
+    return false;
+}
+
+}  // namespace
+
+bool read_side_line(SideFile& side, bool cyclic, std::string_view& line) {
+    if (read_forward(side, line)) return true;
+    if (!cyclic || side.names.empty()) return false;
+    side.current = 0;
+    open_current(side);
+    return read_forward(side, line);
+}
+
+void start_side_files(SideFiles& s, std::vector<std::string> left_names,
+                      std::vector<std::string> right_names, bool cyclic) {
+    s.active = !left_names.empty() || !right_names.empty();
+    s.cyclic = cyclic;
+    start_side(s.left_side, std::move(left_names));
+    start_side(s.right_side, std::move(right_names));
+    s.left = s.right = std::string_view();
+}
+
+void open_side_files(SideFiles& s, const OptionLists& lists, const OptList& shorthand) {
+    std::vector<std::string> left, right;
+    for (OptNode& n : file_name_values(lists, 'u', shorthand)) left.push_back(std::move(n.text));
+    for (OptNode& n : file_name_values(lists, 'U', shorthand)) right.push_back(std::move(n.text));
+    start_side_files(s, std::move(left), std::move(right), has_letter_number(lists.numbers, '+', 3));
+}
+
+void read_side_lines(SideFiles& s) {
+    if (!read_side_line(s.left_side, s.cyclic, s.left)) s.left = std::string_view();
+    if (!read_side_line(s.right_side, s.cyclic, s.right)) s.right = std::string_view();
+}
+
+void close_side_files(SideFiles& s) {
+    s.left = s.right = std::string_view();
+    close_file(s.left_side);
+    close_file(s.right_side);
+    s.left_side.names = std::vector<std::string>();
+    s.right_side.names = std::vector<std::string>();
+    s.left_side.spellings = std::vector<std::string>();
+    s.right_side.spellings = std::vector<std::string>();
+    s.active = false;
+}

@@ -1,0 +1,186 @@
+#include "io/line_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "io/counted_alloc.h"
+#include "io/sys_io.h"
+
+namespace {
+// Each stream buffer holds at least one whole line of the widest width
+// (ten times 2978) beside what a read adds.
+constexpr std::size_t stream_buffer_size = 128 * 1024;
+// The first reads ask for 16 KB, every second one twice as much as before,
+// until they ask for the whole buffer.
+constexpr std::size_t first_read_size = 16 * 1024;
+constexpr unsigned ramp_steps = 3;
+static_assert(first_read_size << ramp_steps == stream_buffer_size);
+
+int16_t width = 21844;
+bool capacity_reached = false;
+ReadWaitHook wait_hook = nullptr;
+InterruptHook interrupt_hook = nullptr;
+
+// Standard input outlives every run (what one run has read ahead belongs to
+// the next), so its stream buffer is process-wide: allocated on the first
+// read of any input and kept until the process ends.
+TextInput stdin_state;
+TextInput* const stdin_input = &stdin_state;
+
+void ensure_process_state() {
+    if (stdin_state.buf) return;
+    stdin_state.fd = 0;
+    stdin_state.buf = new char[stream_buffer_size];
+}
+
+// Text mode on freshly read bytes [from, to) of buf: drops CR, turns NUL
+// into a blank and stops at Ctrl-Z. Returns the new end; sets ctrl_z.
+std::size_t text_mode(char* buf, std::size_t from, std::size_t to, bool& ctrl_z) {
+    std::size_t n = to - from;
+    char* p = buf + from;
+    const char* z = static_cast<const char*>(std::memchr(p, 26, n));
+    if (z) {
+        n = static_cast<std::size_t>(z - p);
+        ctrl_z = true;
+    }
+    if (!std::memchr(p, '\r', n) && !std::memchr(p, 0, n)) return from + n;
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < n; ++r) {
+        char c = p[r];
+        if (c == '\r') continue;
+        p[w++] = c == 0 ? ' ' : c;
+    }
+    return from + w;
+}
+
+// Reads more bytes behind in.end; false when nothing more can come.
+bool fill(TextInput& in) {
+    if (in.at_eof) return false;
+    if (in.pos == in.end) {
+        in.pos = in.end = 0;
+    } else if (in.pos > 0) {
+        // Keep the partial line: move it to the front.
+        std::memmove(in.buf, in.buf + in.pos, in.end - in.pos);
+        in.end -= in.pos;
+        in.pos = 0;
+    }
+    if (wait_hook && !in.never_waits) wait_hook();
+    for (;;) {
+        const std::size_t ask = in.reads_made >= 2 * ramp_steps ? stream_buffer_size
+                                                                 : first_read_size << (in.reads_made / 2);
+        ++in.reads_made;
+        std::size_t room = std::min(stream_buffer_size - in.end, ask);
+        if (room > in.read_budget) room = in.read_budget;
+        ssize_t got = room == 0 ? 0 : ::read(in.fd, in.buf + in.end, room);
+        if (got < 0 && errno == EINTR) {
+            if (interrupt_hook) interrupt_hook();
+            continue;
+        }
+        if (got <= 0) {
+            in.at_eof = true;
+            return false;
+        }
+        in.read_budget -= static_cast<std::size_t>(got);
+        in.bytes_read += static_cast<std::size_t>(got);
+        // Only where the size was known (a file that grows past it, or one
+        // whose size says nothing, as in /proc, is read on until a read
+        // returns nothing).
+        if (in.known_size > 0 && in.bytes_read == in.known_size && static_cast<std::size_t>(got) < room)
+            in.at_eof = true;
+        bool ctrl_z = false;
+        std::size_t old_end = in.end;
+        in.end = text_mode(in.buf, in.end, in.end + static_cast<std::size_t>(got), ctrl_z);
+        if (ctrl_z) in.at_eof = true;
+        if (in.end > old_end) return true;
+        if (in.at_eof) return false;
+    }
+}
+}  // namespace
+
+int16_t max_line_width() { return width; }
+void set_max_line_width(int16_t w) { width = w; }
+bool over_capacity() { return capacity_reached; }
+void set_read_wait_hook(ReadWaitHook hook) { wait_hook = hook; }
+void set_read_interrupt_hook(InterruptHook hook) { interrupt_hook = hook; }
+
+void attach_text_input(TextInput& in, int fd, bool owns_fd) {
+    char* buf = in.buf;
+    if (in.owns_fd && in.fd >= 0) ::close(in.fd);
+    in = TextInput{};
+    in.fd = fd;
+    in.owns_fd = owns_fd;
+    in.buf = buf ? buf : new char[stream_buffer_size];
+}
+
+bool open_text_file(TextInput& in, const char* path) {
+    int fd = open_retrying(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    attach_text_input(in, fd, true);
+    return true;
+}
+
+TextInput& standard_input() {
+    ensure_process_state();
+    return *stdin_input;
+}
+
+void close_text_input(TextInput& in) {
+    if (&in == stdin_input) return;  // standard input is never closed
+    if (in.owns_fd && in.fd >= 0) ::close(in.fd);
+    delete[] in.buf;
+    in = TextInput{};
+}
+
+bool text_input_open(const TextInput& in) { return in.buf != nullptr; }
+
+bool read_line(TextInput& in, std::string_view& line) {
+    ensure_process_state();
+    const std::size_t limit = width > 0 ? static_cast<std::size_t>(width) : 1;
+    for (;;) {
+        std::size_t have = in.end - in.pos;
+        std::size_t look = have < limit ? have : limit;
+        const char* start = in.buf + in.pos;
+        const char* nl = static_cast<const char*>(std::memchr(start, '\n', look));
+        std::size_t take = 0;
+        if (nl) take = static_cast<std::size_t>(nl - start) + 1;
+        else if (look == limit) take = limit;
+        if (take > 0) {
+            if (take == limit) capacity_reached = true;
+            line = std::string_view(start, take);
+            in.pos += take;
+            return true;
+        }
+        if (!fill(in)) break;
+    }
+    if (in.pos < in.end) {
+        line = std::string_view(in.buf + in.pos, in.end - in.pos);
+        in.pos = in.end;
+        return true;
+    }
+    return false;
+}
+std::span<char> buffered_lines(TextInput& in) {
+    ensure_process_state();
+    const std::size_t limit = width > 0 ? static_cast<std::size_t>(width) : 1;
+    for (;;) {
+        char* start = in.buf + in.pos;
+        const std::size_t have = in.end - in.pos;
+        if (have > 0) {
+            if (const void* last = ::memrchr(start, '\n', have))
+                return {start, static_cast<std::size_t>(static_cast<const char*>(last) - start) + 1};
+            if (have >= limit) return {};
+        }
+        if (!fill(in)) return {};
+    }
+}
+
+void consume_buffered(TextInput& in, std::size_t n) { in.pos += n; }
+
+bool is_blank_line(std::string_view text) {
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n') return false;
+    return true;
+}

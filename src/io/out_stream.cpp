@@ -1,0 +1,212 @@
+#include "io/out_stream.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include "io/counted_alloc.h"
+#include "io/sys_io.h"
+
+namespace {
+constexpr std::size_t out_buffer_size = 64 * 1024;
+// From this size on a block of lines is written without passing the buffer.
+constexpr std::size_t block_write_size = 8 * 1024;
+
+// The streams that hold unflushed bytes, oldest first. A write to a stream
+// first flushes every held stream it is not independent of, so bytes that
+// can meet (on a terminal, in a pipe, in one file) leave in write order. Two
+// different regular files are independent: no reader sees their bytes meet,
+// so a header on one does not push the lines of the other out one by one.
+constexpr int max_held = 4;
+OutStream* held[max_held];
+int held_count = 0;
+
+void forget(OutStream& out) {
+    for (int i = 0; i < held_count; ++i)
+        if (held[i] == &out) {
+            for (int k = i + 1; k < held_count; ++k) held[k - 1] = held[k];
+            --held_count;
+            return;
+        }
+}
+
+// The stream writes into a regular file (identity kept in the stream).
+bool writes_regular_file(const OutStream& s) {
+    if (s.regular_file < 0) {
+        struct stat st;
+        s.regular_file = s.fd >= 0 && ::fstat(s.fd, &st) == 0 && S_ISREG(st.st_mode);
+        if (s.regular_file) s.written_file = file_id(st);
+    }
+    return s.regular_file == 1;
+}
+
+bool independent(const OutStream& a, const OutStream& b) {
+    return writes_regular_file(a) && writes_regular_file(b) && a.written_file != b.written_file;
+}
+WriteInterruptHook write_interrupt_hook = nullptr;
+
+// The standard streams live for the whole process with static buffers.
+char std_out_buffer[out_buffer_size];
+char std_err_buffer[out_buffer_size];
+OutStream std_out_stream{1, false, std_out_buffer, 0, out_buffer_size};
+OutStream std_err_stream{2, false, std_err_buffer, 0, out_buffer_size};
+
+void append(char* msg, std::size_t cap, std::size_t& len, const char* text) {
+    while (*text && len < cap) msg[len++] = *text++;
+}
+
+// Ends the process after a failed write or close of `out` (see the header).
+// Nothing is allocated here: memory may be what ran out.
+void fail_output(OutStream& out, int error) {
+    if (&out == &std_err_stream) return;
+    out.len = 0;  // what it held is lost; nothing may try to write it again
+    forget(out);
+    if (error == EPIPE) fail_with_message(nullptr, 0);
+    char msg[512];
+    std::size_t len = 0;
+    append(msg, sizeof msg - 1, len, "vorel: ");
+    append(msg, sizeof msg - 1, len, out.name.empty() ? "standard output" : out.name.c_str());
+    append(msg, sizeof msg - 1, len, ": ");
+    append(msg, sizeof msg - 1, len, std::strerror(error));
+    msg[len++] = '\n';
+    fail_with_message(msg, len);
+}
+
+// Writes `first` and then `second` (either may be empty) in as few calls
+// as the system allows, going on after short writes and signals.
+void write_two(OutStream& out, const char* first, std::size_t first_len, const char* second,
+               std::size_t second_len) {
+    while (first_len + second_len > 0) {
+        iovec parts[2] = {{const_cast<char*>(first), first_len}, {const_cast<char*>(second), second_len}};
+        const int skip = first_len == 0 ? 1 : 0;
+        ssize_t w = ::writev(out.fd, parts + skip, 2 - skip);
+        if (w < 0) {
+            if (errno == EINTR) {
+                if (write_interrupt_hook) write_interrupt_hook();
+                continue;
+            }
+            fail_output(out, errno);
+            return;  // the error stream: the bytes are dropped
+        }
+        std::size_t done = static_cast<std::size_t>(w);
+        const std::size_t from_first = done < first_len ? done : first_len;
+        first += from_first;
+        first_len -= from_first;
+        done -= from_first;
+        second += done;
+        second_len -= done;
+    }
+}
+
+void write_all(OutStream& out, const char* p, std::size_t n) { write_two(out, nullptr, 0, p, n); }
+
+// Writes what the stream holds and then `data`, in one call where the
+// system takes both at once; nothing is held afterwards.
+void write_held_and(OutStream& out, const char* data, std::size_t n) {
+    forget(out);
+    const std::size_t held_len = out.len;
+    out.len = 0;
+    write_two(out, out.buf, held_len, data, n);
+}
+
+void ensure_buffer(OutStream& out) {
+    if (out.buf) return;
+    out.buf = new char[out_buffer_size];
+    out.cap = out_buffer_size;
+}
+}  // namespace
+
+FileId file_id(const struct stat& st) {
+    return FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+std::optional<FileId> out_file_id(const OutStream& out) {
+    if (!writes_regular_file(out)) return std::nullopt;
+    return out.written_file;
+}
+
+OutStream& standard_output() { return std_out_stream; }
+OutStream& standard_error() { return std_err_stream; }
+
+bool open_out_file(OutStream& out, const char* path, bool append) {
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    int fd = open_retrying(path, flags, 0666);
+    if (fd < 0) return false;
+    out = OutStream{};
+    out.fd = fd;
+    out.owns_fd = true;
+    out.name = path;
+    return true;
+}
+
+void close_out_stream(OutStream& out) {
+    out_flush(out);
+    if (!out.owns_fd) return;  // the standard streams stay open
+    if (out.fd >= 0 && ::close(out.fd) != 0 && errno != EINTR) {
+        out.fd = -1;
+        fail_output(out, errno);
+    }
+    delete[] out.buf;
+    std::string().swap(out.name);  // moving an empty name in would keep the block
+    out = OutStream{};
+}
+
+void out_flush(OutStream& out) {
+    forget(out);
+    if (out.len > 0) {
+        std::size_t n = out.len;
+        out.len = 0;
+        write_all(out, out.buf, n);
+    }
+}
+
+void flush_all_streams() {
+    while (held_count > 0) out_flush(*held[0]);
+}
+
+namespace {
+void write_piece(OutStream& out, const char* data, std::size_t n, std::size_t direct_from) {
+    if (n == 0) return;
+    for (int i = 0; i < held_count;) {
+        if (held[i] != &out && !independent(*held[i], out)) out_flush(*held[i]);  // leaves the list
+        else ++i;
+    }
+    ensure_buffer(out);
+    // A piece that does not fit, or a block large enough to be worth a call
+    // of its own, goes out where it lies in the same call as what the
+    // buffer holds: one write, and no pass copying it. Smaller pieces are
+    // gathered, as every write costs the system a fixed price.
+    if (out.len + n > out.cap || n >= direct_from) {
+        write_held_and(out, data, n);
+        return;
+    }
+    std::memcpy(out.buf + out.len, data, n);
+    out.len += n;
+    for (int i = 0; i < held_count; ++i)
+        if (held[i] == &out) return;
+    if (held_count == max_held) out_flush(*held[0]);
+    held[held_count++] = &out;
+}
+}  // namespace
+
+void out_write(OutStream& out, const char* data, std::size_t n) {
+    write_piece(out, data, n, static_cast<std::size_t>(-1));
+}
+
+void out_write_block(OutStream& out, const char* data, std::size_t n) {
+    write_piece(out, data, n, block_write_size);
+}
+
+void out_char(OutStream& out, char c) { out_write(out, &c, 1); }
+
+void set_write_interrupt_hook(WriteInterruptHook hook) { write_interrupt_hook = hook; }
+
+bool out_is_terminal(const OutStream& out) {
+    // A descriptor stays what it is while it is open: asked once (headers
+    // ask for every input).
+    if (out.terminal < 0) out.terminal = out.fd >= 0 && ::isatty(out.fd) == 1;
+    return out.terminal == 1;
+}

@@ -1,3 +1,0 @@
-#include "options/invocation.h"
-
-int main(int argc, char** argv, char** envp) { return vorel_main(argc, argv, envp); }

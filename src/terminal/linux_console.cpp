@@ -1,0 +1,491 @@
+// The terminal backend of the console services.
+//
+// Screen control goes to the controlling terminal (/dev/tty) through its
+// terminfo entry; keys are read from it in raw mode, never from standard
+// input, which carries the lines. Whatever happens, the terminal gets its
+// own mode back and the speaker falls silent: at the end of a key read, on
+// break, at exit, on a fatal error and on a signal that ends the process.
+//
+// Breaks: SIGINT and SIGQUIT (and the terminal's interrupt and quit keys read
+// while the terminal is raw) only set a flag. Every place where the program
+// waits (reads of the line reader, blocked writes, pauses, key waits) looks
+// at the flag and runs the break routine there.
+#include "terminal/console_services.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "terminal/key_decoder.h"
+#include "terminal/speaker.h"
+#include "terminal/terminfo.h"
+#include "io/counted_alloc.h"
+#include "io/line_reader.h"
+#include "io/sys_io.h"
+
+namespace {
+
+// ---- break -----------------------------------------------------------------
+
+volatile sig_atomic_t break_flag = 0;
+BreakRoutine break_routine = nullptr;
+bool breaking = false;
+bool break_installed = false;
+
+void on_break_signal(int) { break_flag = 1; }
+
+void notice_break(bool can_flush) {
+    if (!break_flag || !break_routine || breaking) return;
+    breaking = true;
+    break_routine(can_flush);
+}
+
+// ---- the controlling terminal ----------------------------------------------
+
+int tty_fd = -1;
+bool tty_tried = false;
+bool tty_gone = false;                 // hung up or unreadable
+volatile sig_atomic_t raw_active = 0;
+struct termios saved_mode;             // the terminal's own mode
+struct termios raw_mode;
+int intr_char = -1, quit_char = -1;    // break keys while raw
+
+bool open_tty() {
+    if (!tty_tried) {
+        tty_tried = true;
+        tty_fd = open_retrying("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    }
+    return tty_fd >= 0;
+}
+
+// Keys belong to the foreground: a program in the background never touches
+// the terminal's mode (that would stop it) and gets no keys.
+bool owns_terminal() {
+    return open_tty() && !tty_gone && tcgetpgrp(tty_fd) == getpgrp();
+}
+
+// Safe inside a signal handler.
+void restore_mode() {
+    if (!raw_active) return;
+    tcsetattr(tty_fd, TCSANOW, &saved_mode);
+    raw_active = 0;
+}
+
+void emergency_cleanup() {
+    restore_mode();
+    speaker_emergency_off();
+}
+
+void at_exit_cleanup() { emergency_cleanup(); }
+
+void on_ending_signal(int sig) {
+    emergency_cleanup();
+    raise(sig);  // installed with SA_RESETHAND: the default action ends us now
+}
+
+// A stop request while raw: the shell gets its mode back while we are
+// stopped, and we take the raw mode again when continued.
+void on_stop_signal(int) {
+    int saved_errno = errno;
+    bool was_raw = raw_active;
+    restore_mode();
+    raise(SIGSTOP);
+    if (was_raw && tcsetattr(tty_fd, TCSANOW, &raw_mode) == 0) raw_active = 1;
+    errno = saved_errno;
+}
+
+void fatal_cleanup() {
+    flush_all_streams();
+    emergency_cleanup();
+}
+
+void install_if_default(int sig, void (*handler)(int), int flags) {
+    struct sigaction old;
+    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) return;
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = flags;
+    sigaction(sig, &sa, nullptr);
+}
+
+// Once something needs undoing (raw mode, a sounding speaker), every way out
+// of the process undoes it.
+void guard_exits() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    std::atexit(at_exit_cleanup);
+    set_fatal_flush_hook(fatal_cleanup);
+    for (int sig : {SIGHUP, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ})
+        install_if_default(sig, on_ending_signal, SA_RESETHAND | SA_NODEFER);
+    install_if_default(SIGTSTP, on_stop_signal, SA_RESTART);
+}
+
+// ---- keys ------------------------------------------------------------------
+
+constexpr int escape_wait_ms = 40;   // the rest of a key's sequence comes at once
+KeyDecoder decoder;
+bool decoder_loaded = false;
+unsigned char key_bytes[64];
+std::size_t key_byte_count = 0;
+int ready_codes[4];                  // decoded codes not yet read
+int ready_count = 0;
+int pushed_code = -1;
+
+void load_key_table() {
+    if (decoder_loaded) return;
+    decoder_loaded = true;
+    if (!terminfo_load(tty_fd)) return;
+    static const char* const function_keys[] = {"kf1", "kf2", "kf3", "kf4", "kf5", "kf6",
+                                                 "kf7", "kf8", "kf9", "kf10", "kf11", "kf12"};
+    static const uint8_t function_codes[] = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 133, 134};
+    static const char* const shifted_keys[] = {"kf13", "kf14", "kf15", "kf16", "kf17", "kf18",
+                                               "kf19", "kf20", "kf21", "kf22", "kf23", "kf24"};
+    static const uint8_t shifted_codes[] = {84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 135, 136};
+    for (int i = 0; i < 12; ++i) {
+        decoder.add(terminfo_string(function_keys[i]), function_codes[i]);
+        decoder.add(terminfo_string(shifted_keys[i]), shifted_codes[i]);
+    }
+    static const struct { const char* name; uint8_t code; } editing[] = {
+        {"khome", 71}, {"kcuu1", 72}, {"kpp", 73}, {"kcub1", 75}, {"kb2", 76}, {"kcuf1", 77},
+        {"kend", 79}, {"kcud1", 80}, {"knp", 81}, {"kich1", 82}, {"kdch1", 83}, {"kcbt", 15},
+    };
+    for (const auto& k : editing) decoder.add(terminfo_string(k.name), k.code);
+}
+
+bool enter_raw() {
+    if (raw_active) return true;
+    if (!owns_terminal()) return false;
+    if (tcgetattr(tty_fd, &saved_mode) != 0) return false;
+    guard_exits();
+    raw_mode = saved_mode;
+    // No line editing, echo or signal keys (Ctrl-Z is a key like any other;
+    // the interrupt and quit keys are read and taken as a break), Enter
+    // reads as 13 and Ctrl-S/Ctrl-Q as keys. Output processing stays.
+    raw_mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL | ISIG | IEXTEN));
+    raw_mode.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON | ISTRIP));
+    raw_mode.c_cc[VMIN] = 1;
+    raw_mode.c_cc[VTIME] = 0;
+    intr_char = quit_char = -1;
+    if (saved_mode.c_lflag & ISIG) {
+        if (saved_mode.c_cc[VINTR] != _POSIX_VDISABLE) intr_char = saved_mode.c_cc[VINTR];
+        if (saved_mode.c_cc[VQUIT] != _POSIX_VDISABLE) quit_char = saved_mode.c_cc[VQUIT];
+    }
+    raw_active = 1;
+    if (tcsetattr(tty_fd, TCSANOW, &raw_mode) != 0) {
+        raw_active = 0;
+        return false;
+    }
+    load_key_table();
+    return true;
+}
+
+// Waits up to timeout_ms (-1: no limit) for bytes from the terminal and
+// stores them. True when bytes were stored.
+bool read_tty_bytes(int timeout_ms) {
+    if (!raw_active || key_byte_count == sizeof key_bytes) return false;
+    pollfd p{tty_fd, POLLIN, 0};
+    int r = ::poll(&p, 1, timeout_ms);
+    if (r < 0) {
+        if (errno == EINTR) notice_break(true);
+        return false;
+    }
+    if (r == 0) return false;
+    ssize_t got = ::read(tty_fd, key_bytes + key_byte_count, sizeof key_bytes - key_byte_count);
+    if (got < 0 && errno == EINTR) {
+        notice_break(true);
+        return false;
+    }
+    if (got <= 0) {
+        tty_gone = true;  // hung up: no key will ever come
+        return false;
+    }
+    for (ssize_t i = 0; i < got; ++i) {
+        int c = key_bytes[key_byte_count + static_cast<std::size_t>(i)];
+        if (c == intr_char || c == quit_char) {
+            key_byte_count = 0;
+            break_flag = 1;
+            notice_break(true);
+            return false;  // only without a break routine
+        }
+    }
+    key_byte_count += static_cast<std::size_t>(got);
+    return true;
+}
+
+// Decodes stored bytes into codes until one key is ready or nothing is left.
+void decode_keys() {
+    while (ready_count == 0 && key_byte_count > 0) {
+        DecodedKey k = decoder.decode(key_bytes, key_byte_count, false);
+        if (k.status == KeyStatus::NeedMore) {
+            if (read_tty_bytes(escape_wait_ms)) continue;
+            k = decoder.decode(key_bytes, key_byte_count, true);
+        }
+        if (k.status == KeyStatus::Plain) {
+            ready_codes[ready_count++] = k.code;
+        } else if (k.status == KeyStatus::Extended) {
+            ready_codes[ready_count++] = 0;
+            ready_codes[ready_count++] = k.code;
+        }
+        std::size_t used = k.used < key_byte_count ? k.used : key_byte_count;
+        std::memmove(key_bytes, key_bytes + used, key_byte_count - used);
+        key_byte_count -= used;
+    }
+}
+
+int take_ready_code() {
+    int c = ready_codes[0];
+    --ready_count;
+    for (int i = 0; i < ready_count; ++i) ready_codes[i] = ready_codes[i + 1];
+    return c;
+}
+
+// ---- time --------------------------------------------------------------------
+
+int64_t now_ms() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+const int64_t start_ms = now_ms();
+
+// Sleeps up to ms, watching the terminal for break keys while it is raw.
+void wait_ms(int64_t ms) {
+    if (ms <= 0) return;
+    if (raw_active && key_byte_count < sizeof key_bytes) {
+        read_tty_bytes(static_cast<int>(ms));
+        return;
+    }
+    if (::poll(nullptr, 0, static_cast<int>(ms)) < 0 && errno == EINTR) notice_break(true);
+}
+
+// ---- screen ----------------------------------------------------------------
+
+// PC colour numbers (blue is 1, red is 4) to ANSI ones (red is 1, blue is 4).
+constexpr int ansi_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void write_tty(const TermText& t) {
+    if (t.overflow || t.length == 0) return;
+    flush_all_streams();
+    write_fully(tty_fd, t.data, t.length);
+}
+
+bool screen_ready() { return open_tty() && terminfo_load(tty_fd); }
+
+void put_colours(TermText& t, int attribute) {
+    const int fg = attribute & 15, bg = (attribute >> 4) & 7;
+    const bool bright = fg >= 8;
+    if (!terminfo_put(t, "setab", ansi_colour[bg])) terminfo_put(t, "setb", bg);
+    if (bright && terminfo_number("colors") >= 16 && terminfo_string("setaf")) {
+        terminfo_put(t, "setaf", ansi_colour[fg & 7] + 8);
+    } else {
+        if (bright) terminfo_put(t, "bold");
+        if (!terminfo_put(t, "setaf", ansi_colour[fg & 7])) terminfo_put(t, "setf", fg & 7);
+    }
+    if (attribute & 128) terminfo_put(t, "blink");
+}
+
+class TerminalConsole final : public ConsoleServices {
+public:
+    void cursor_to(int column, int row) override {
+        if (!screen_ready() || !on_screen(column, row)) return;
+        TermText t;
+        if (terminfo_put(t, "cup", row - 1, column - 1)) write_tty(t);
+    }
+
+    void clear_to_eol() override { simple("el"); }
+    void delete_line() override { simple("dl1"); }
+    void insert_line() override { simple("il1"); }
+    void clear_screen() override { simple("clear"); }
+
+    ScreenState screen_state() override {
+        ScreenState s;
+        if (!open_tty()) return s;
+        winsize ws{};
+        if (ioctl(tty_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+            s.right = ws.ws_col;
+            s.bottom = ws.ws_row;
+        } else if (terminfo_load(tty_fd) && terminfo_number("cols") > 0 &&
+                   terminfo_number("lines") > 0) {
+            s.right = terminfo_number("cols");
+            s.bottom = terminfo_number("lines");
+        }
+        return s;
+    }
+
+    void clear_to_eol(OutStream& stream) override {
+        if (!out_is_terminal(stream) || !terminfo_load(stream.fd)) return;
+        TermText t;
+        if (terminfo_put(t, "el") && !t.overflow) out_write(stream, t.data, t.length);
+    }
+
+    void write_at(int column, int row, int attribute, const char* text) override {
+        if (!screen_ready() || !on_screen(column, row)) return;
+        if (!terminfo_string("sc") || !terminfo_string("rc")) return;  // could not put the cursor back
+        TermText t;
+        terminfo_put(t, "sc");
+        if (!terminfo_put(t, "cup", row - 1, column - 1)) return;
+        terminfo_put(t, "el");
+        put_colours(t, attribute);
+        t.add(text);
+        terminfo_put(t, "sgr0");
+        terminfo_put(t, "rc");
+        write_tty(t);
+    }
+
+    void save_cells(int left, int top, int right, int bottom) override {
+        kept_ = {left, top, right, bottom};
+        has_kept_ = true;
+    }
+
+    void restore_cells() override {
+        if (!has_kept_) return;
+        has_kept_ = false;
+        if (!screen_ready() || !terminfo_string("sc") || !terminfo_string("rc")) return;
+        const ScreenState s = screen_state();
+        TermText t;
+        terminfo_put(t, "sc");
+        for (int row = kept_.top; row <= kept_.bottom; ++row) {
+            if (!on_screen(kept_.left, row) || !terminfo_put(t, "cup", row - 1, kept_.left - 1))
+                continue;
+            if (kept_.right >= s.right && terminfo_put(t, "el")) continue;
+            for (int c = kept_.left; c <= kept_.right && c <= s.right; ++c) t.add(" ", 1);
+        }
+        terminfo_put(t, "rc");
+        write_tty(t);
+    }
+
+    bool keyboard_present() override { return owns_terminal(); }
+
+    bool key_waiting() override {
+        notice_break(true);
+        if (pushed_code >= 0 || ready_count > 0) return true;
+        if (!enter_raw()) return false;
+        read_tty_bytes(0);
+        decode_keys();
+        return ready_count > 0;
+    }
+
+    bool key_wait(uint16_t ms) override {
+        flush_all_streams();
+        if (key_waiting()) return true;
+        if (raw_active) {
+            if (read_tty_bytes(ms)) decode_keys();
+        } else {
+            wait_ms(ms);
+        }
+        return key_waiting();
+    }
+
+    int read_key() override {
+        notice_break(true);
+        if (pushed_code >= 0) {
+            int c = pushed_code;
+            pushed_code = -1;
+            return c;
+        }
+        if (ready_count > 0) return take_ready_code();
+        if (!enter_raw()) return 0;
+        flush_all_streams();
+        for (;;) {
+            decode_keys();
+            if (ready_count > 0) return take_ready_code();
+            if (tty_gone || !raw_active) return 0;
+            read_tty_bytes(-1);
+        }
+    }
+
+    void push_back_key(int code) override { pushed_code = code & 0xff; }
+
+    void release_keyboard() override { restore_mode(); }
+
+    void tone_on(uint16_t hz) override {
+        if (hz <= 18) return;
+        open_tty();
+        guard_exits();
+        speaker_on(hz, tty_fd);
+    }
+
+    void tone_off() override { speaker_off(breaking); }
+
+    void pause_ms(uint16_t ms) override {
+        flush_all_streams();
+        notice_break(true);
+        const int64_t deadline = now_ms() + ms;
+        int fed = 0;
+        while (speaker_needs_feed() && fed < ms) {
+            bool interrupted = false;
+            int queued = speaker_feed(ms - fed, interrupted);
+            if (interrupted) {
+                notice_break(true);
+                continue;
+            }
+            if (queued == 0) break;  // the device failed: keep the time by sleeping
+            fed += queued;
+            if (raw_active) read_tty_bytes(0);
+        }
+        // A device takes samples ahead of playing them (and one that plays
+        // nowhere takes them at once): the clock decides when the pause ends.
+        for (int64_t left = deadline - now_ms(); left > 0; left = deadline - now_ms()) wait_ms(left);
+    }
+
+    uint32_t clock_ticks() override {
+        return static_cast<uint32_t>((now_ms() - start_ms) * 182 / 10000);
+    }
+
+    void break_check_on() override {
+        if (break_installed) return;
+        break_installed = true;
+        struct sigaction sa;
+        std::memset(&sa, 0, sizeof sa);
+        sa.sa_handler = on_break_signal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = 0;  // no restart: a blocked read, write or wait returns to look at the flag
+        for (int sig : {SIGINT, SIGQUIT}) {
+            struct sigaction old;
+            if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+            sigaction(sig, &sa, nullptr);
+        }
+        set_read_wait_hook([] {
+            flush_all_streams();
+            notice_break(true);
+        });
+        set_read_interrupt_hook([] { notice_break(true); });
+        set_write_interrupt_hook([] { notice_break(false); });
+    }
+
+    void set_break_handler(BreakRoutine routine) override { break_routine = routine; }
+
+private:
+    struct Rect { int left, top, right, bottom; };
+    Rect kept_{};
+    bool has_kept_ = false;
+
+    bool on_screen(int column, int row) {
+        const ScreenState s = screen_state();
+        return column >= s.left && row >= s.top && column <= s.right && row <= s.bottom;
+    }
+
+    void simple(const char* cap) {
+        if (!screen_ready()) return;
+        TermText t;
+        if (terminfo_put(t, cap)) write_tty(t);
+    }
+};
+
+TerminalConsole terminal_console;
+ConsoleServices* current = nullptr;
+}  // namespace
+
+ConsoleServices& console() { return current ? *current : terminal_console; }
+void set_console(ConsoleServices* replacement) { current = replacement; }

@@ -1,0 +1,243 @@
+// The store of changed blocks: round trip, and every file or folder that
+// must be passed over rather than followed or trusted.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "env/env_chain.h"
+#include "env/env_store.h"
+#include "support/run_vorel.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+// A child process that waits until it is ended: the owner of the images
+// here, so that no test stores a block of a process it did not start.
+class OwnerProcess {
+public:
+    OwnerProcess() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[1]);
+            char c;
+            while (read(fds[0], &c, 1) < 0) {
+            }
+            _exit(0);
+        }
+        close(fds[0]);
+        hold_ = fds[1];
+        ProcInfo info;
+        if (pid_ > 0 && read_proc_info(pid_, info)) owner_ = {pid_, info.start};
+    }
+    ~OwnerProcess() {
+        if (hold_ >= 0) close(hold_);
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    }
+    const EnvOwner& owner() const { return owner_; }
+
+private:
+    pid_t pid_ = -1;
+    int hold_ = -1;
+    EnvOwner owner_;
+};
+
+class EnvStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = dir.file("vorel");
+        ASSERT_NE(proc.owner().start, 0u);
+        ASSERT_TRUE(open_env_store(store, folder, true));
+        image = make_env_image("A=1\0B=2\0"s, "/bin/sh", false, 64);
+    }
+    void TearDown() override { close_env_store(store); }
+
+    std::string path_of(const EnvOwner& o) const { return folder + "/" + env_image_name(o); }
+    void put(const std::string& name, const std::string& content, mode_t mode) const {
+        std::string p = folder + "/" + name;
+        dir.write("vorel/" + name, content);
+        chmod(p.c_str(), mode);
+    }
+
+    TempDir dir;
+    OwnerProcess proc;
+    std::string folder;
+    EnvStore store;
+    std::string image;
+};
+
+TEST_F(EnvStoreTest, SavedImageReadsBackAndIsPrivate) {
+    struct stat st;
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+
+    ASSERT_TRUE(save_env_image(store, proc.owner(), image));
+    ASSERT_EQ(stat(path_of(proc.owner()).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(static_cast<std::size_t>(st.st_size), image.size());
+
+    std::string back;
+    ASSERT_TRUE(load_env_image(store, proc.owner(), back));
+    EXPECT_EQ(back, image);
+
+    // Taking it reads it once and removes it.
+    std::string taken;
+    ASSERT_TRUE(take_env_image(store, proc.owner(), taken));
+    EXPECT_EQ(taken, image);
+    EXPECT_NE(access(path_of(proc.owner()).c_str(), F_OK), 0);
+    EXPECT_FALSE(take_env_image(store, proc.owner(), taken));
+}
+
+TEST_F(EnvStoreTest, LeftoverTemporaryFileDoesNotBlockSaving) {
+    put(".tmp", "junk", 0600);
+    ASSERT_TRUE(save_env_image(store, proc.owner(), image));
+    std::string back;
+    ASSERT_TRUE(load_env_image(store, proc.owner(), back));
+    EXPECT_EQ(back, image);
+}
+
+TEST_F(EnvStoreTest, RefusedFiles) {
+    const std::string name = env_image_name(proc.owner());
+    const std::string outside = dir.file("elsewhere");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"symbolic link to a sound image",
+         [&] {
+             dir.write("elsewhere", image);
+             chmod(outside.c_str(), 0600);
+             ASSERT_EQ(symlink(outside.c_str(), path_of(proc.owner()).c_str()), 0);
+         }},
+        {"readable by others", [&] { put(name, image, 0644); }},
+        {"writable by the group", [&] { put(name, image, 0620); }},
+        {"size not a multiple of 16", [&] { put(name, image + "x", 0600); }},
+        {"empty", [&] { put(name, "", 0600); }},
+        {"no end of list", [&] { put(name, std::string(64, 'x'), 0600); }},
+        {"hard link", [&] {
+             put(name, image, 0600);
+             ASSERT_EQ(link(path_of(proc.owner()).c_str(), (folder + "/other").c_str()), 0);
+         }},
+        {"named pipe", [&] { ASSERT_EQ(mkfifo(path_of(proc.owner()).c_str(), 0600), 0); }},
+        {"folder", [&] { ASSERT_EQ(mkdir(path_of(proc.owner()).c_str(), 0700), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        std::string got = "untouched";
+        EXPECT_FALSE(load_env_image(store, proc.owner(), got));
+        EXPECT_FALSE(take_env_image(store, proc.owner(), got));
+        // The target of a link is never touched.
+        if (access(outside.c_str(), F_OK) == 0) {
+            EXPECT_EQ(dir.read("elsewhere"), image);
+        }
+        std::string cmd = "rm -rf '" + path_of(proc.owner()) + "' '" + folder + "/other' '" + outside + "'";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+}
+
+TEST_F(EnvStoreTest, ForeignOwnerRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file away";
+    put(env_image_name(proc.owner()), image, 0600);
+    ASSERT_EQ(chown(path_of(proc.owner()).c_str(), 54321, 54321), 0);
+    std::string got;
+    EXPECT_FALSE(load_env_image(store, proc.owner(), got));
+
+    close_env_store(store);
+    ASSERT_EQ(chown(folder.c_str(), 54321, 54321), 0);
+    EXPECT_FALSE(open_env_store(store, folder, true));
+}
+
+TEST_F(EnvStoreTest, RefusedFolders) {
+    close_env_store(store);
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    EXPECT_FALSE(open_env_store(store, folder, true));
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+
+    const std::string link = dir.file("link");
+    ASSERT_EQ(symlink(folder.c_str(), link.c_str()), 0);
+    EXPECT_FALSE(open_env_store(store, link, true));
+
+    dir.write("plain", "x");
+    EXPECT_FALSE(open_env_store(store, dir.file("plain"), true));
+    EXPECT_FALSE(open_env_store(store, dir.file("missing"), false));
+    EXPECT_TRUE(open_env_store(store, folder, false));
+}
+
+TEST_F(EnvStoreTest, ImagesOfEndedOrReusedProcessesAreNeitherReadNorKept) {
+    // The owner's id with another start time: a process that had the id
+    // before. A process id above the kernel's limit never exists.
+    EnvOwner earlier{proc.owner().pid, proc.owner().start + 1};
+    EnvOwner gone{4194305, 1};
+    put(env_image_name(earlier), image, 0600);
+    put(env_image_name(gone), image, 0600);
+    put("notes.txt", "kept", 0600);
+
+    std::string got;
+    EXPECT_FALSE(load_env_image(store, proc.owner(), got));
+
+    std::string mine = make_env_image("C=3\0"s, "/bin/sh", false, 32);
+    ASSERT_TRUE(save_env_image(store, proc.owner(), mine));
+    EXPECT_NE(access(path_of(earlier).c_str(), F_OK), 0);
+    EXPECT_NE(access(path_of(gone).c_str(), F_OK), 0);
+    EXPECT_EQ(dir.read("vorel/notes.txt"), "kept");
+    ASSERT_TRUE(load_env_image(store, proc.owner(), got));
+    EXPECT_EQ(got, mine);
+}
+
+TEST(EnvImageCheck, Validity) {
+    EXPECT_TRUE(valid_env_image(std::string(16, '\0')));
+    EXPECT_TRUE(valid_env_image("A=1\0\0"s + std::string(11, 'x')));
+    EXPECT_FALSE(valid_env_image(""));
+    EXPECT_FALSE(valid_env_image(std::string(15, '\0')));
+    EXPECT_FALSE(valid_env_image("A=1\0B"s + std::string(11, 'x')));
+}
+
+// The helper of the shell integration, run as the program: it prints what
+// the stored image changes against its own environment, only for names a
+// shell can take, and removes the image.
+TEST(EnvPending, PrintsChangesForShellNamesAndRemovesTheImage) {
+    TempDir dir;
+    OwnerProcess proc;
+    ASSERT_NE(proc.owner().start, 0u);
+    const std::string folder = dir.file("vorel");
+    EnvStore store;
+    ASSERT_TRUE(open_env_store(store, folder, true));
+
+    RunOptions opt;
+    opt.env = {"XDG_RUNTIME_DIR=" + dir.path, "VOREL_T_SAME=1", "VOREL_T_CHANGED=old",
+               "VOREL_T_DROPPED=x"};
+    // What the helper's environment will hold, less the dropped variable,
+    // with one changed, three new ones (two of them no shell name).
+    std::string entries;
+    for (char** e = environ; *e; ++e) {
+        std::string_view v(*e);
+        if (v.substr(0, 8) == "VOREL_T_" || v.substr(0, 16) == "XDG_RUNTIME_DIR=") continue;
+        entries.append(v).push_back('\0');
+    }
+    entries += "XDG_RUNTIME_DIR=" + dir.path + '\0';
+    entries += "VOREL_T_SAME=1\0VOREL_T_CHANGED=new $(x) `y`\0VOREL_T_NEW=\n2\0"s;
+    entries += "BAD-NAME=1\0" "1X=2\0_=ignored\0"s;
+    ASSERT_TRUE(save_env_image(store, proc.owner(), make_env_image(entries, "", true, 0)));
+
+    RunOutput r = run_vorel({"--env-pending=" + std::to_string(proc.owner().pid)}, opt);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "VOREL_T_CHANGED=new $(x) `y`\0VOREL_T_NEW=\n2\0VOREL_T_DROPPED\0"s);
+    std::string got;
+    EXPECT_FALSE(load_env_image(store, proc.owner(), got));
+
+    r = run_vorel({"--env-pending=" + std::to_string(proc.owner().pid)}, opt);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    close_env_store(store);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// The output buffer: pieces of every size leave in the order they were
+// written, into a file and into a pipe whose reader is slow and whose
+// writer is interrupted by signals (short writes and EINTR on the way).
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <pthread.h>
+#include <string>
+#include <sys/time.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "io/out_stream.h"
+#include "support/run_vorel.h"
+
+namespace {
+
+// Sizes around the buffer (64 KB), pieces that fit beside what it holds and
+// pieces that overflow it, each with its own run of letters.
+const std::vector<std::size_t> piece_sizes = {1,     100,   16383, 16384, 16385, 5,     70000,
+                                              3,     65535, 65536, 65537, 40000, 20000, 1,
+                                              32768, 200000, 7,    16384, 16384, 9,
+                                              15000, 15000, 15000, 15000, 100000, 15000, 15000,
+                                              15000, 15000, 100000};
+
+std::string pieces_written(OutStream& out) {
+    std::string expected;
+    for (std::size_t k = 0; k < piece_sizes.size(); ++k) {
+        std::string piece(piece_sizes[k], ' ');
+        for (std::size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<char>('a' + (k * 5 + i) % 26);
+        out_write(out, piece);
+        expected += piece;
+    }
+    out_flush(out);
+    return expected;
+}
+
+TEST(OutStream, PiecesOfEverySizeKeepTheirOrderInAFile) {
+    TempDir dir;
+    OutStream out;
+    ASSERT_TRUE(open_out_file(out, dir.file("out").c_str(), false));
+    const std::string expected = pieces_written(out);
+    close_out_stream(out);
+    EXPECT_TRUE(dir.read("out") == expected);
+}
+
+void ignore_signal(int) {}
+
+TEST(OutStream, PiecesKeepTheirOrderThroughInterruptedWritesToAPipe) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::string got;
+    std::thread reader([&] {
+        sigset_t alarm;  // the signal is for the writer
+        sigemptyset(&alarm);
+        sigaddset(&alarm, SIGALRM);
+        pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
+        char chunk[3000];
+        for (;;) {
+            ssize_t r = ::read(fds[0], chunk, sizeof chunk);
+            if (r <= 0) break;
+            got.append(chunk, static_cast<std::size_t>(r));
+            ::usleep(50);
+        }
+    });
+    // A timer signal without restart breaks blocked writes off part way.
+    struct sigaction sa {}, old {};
+    sa.sa_handler = ignore_signal;
+    ::sigaction(SIGALRM, &sa, &old);
+    itimerval every{{0, 300}, {0, 300}}, off{};
+    ::setitimer(ITIMER_REAL, &every, nullptr);
+
+    OutStream out;
+    out.fd = fds[1];
+    std::vector<char> buffer(64 * 1024);
+    out.buf = buffer.data();
+    out.cap = buffer.size();
+    const std::string expected = pieces_written(out);
+
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::sigaction(SIGALRM, &old, nullptr);
+    ::close(fds[1]);
+    reader.join();
+    ::close(fds[0]);
+    EXPECT_TRUE(got == expected) << got.size() << " of " << expected.size() << " bytes";
+}
+
+}  // namespace
