@@ -117,7 +117,8 @@ _vorel_scan()
 # _vorel_words; the last entry is the word being completed. Also sets
 # _vorel_rl_text: the part of that word that readline itself replaces, which
 # starts behind an open quote or behind the last word-break character (such
-# as the "<" of -<), so that replies can be cut to match it.
+# as the "<" of -<), so that replies can be cut to match it, and
+# _vorel_quote: the quote that is still open at the cursor, if any.
 _vorel_split()
 {
     local line=${COMP_LINE:0:COMP_POINT} i c q='' w='' inword=0 rl=''
@@ -140,6 +141,7 @@ _vorel_split()
     done
     _vorel_words+=("$w")
     _vorel_rl_text=$rl
+    _vorel_quote=$q
 }
 
 _vorel()
@@ -173,9 +175,20 @@ _vorel()
     # front, cut to the part of the word that readline replaces.
     local head=${cur:0:at+1} value=${cur:at+1} name
     local cut=$(( ${#cur} - ${#_vorel_rl_text} ))
-    local IFS=$'\n'
-    for name in $(compgen -f -- "$value"); do
-        [[ -d $name ]] && name+=/
+    local IFS=$'\n' names
+    names=($(compgen -f -- "$value"))
+    # Inside quotes readline closes the quote behind a single reply unless
+    # the reply itself names a folder, and ours do not (they start with the
+    # option letters). So a lone folder goes with its entries as further
+    # replies (or with "*" when it has none): readline inserts their common
+    # start, the folder, and leaves the quote open.
+    if [[ -n $_vorel_quote ]] && (( ${#names[@]} == 1 )) && [[ -d ${names[0]} ]]; then
+        names[0]+=/
+        names+=($(compgen -f -- "${names[0]}"))
+        (( ${#names[@]} > 1 )) || names+=("${names[0]}*")
+    fi
+    for name in "${names[@]}"; do
+        [[ -d $name && $name != */ ]] && name+=/
         name=$head$name
         COMPREPLY+=("${name:cut}")
     done

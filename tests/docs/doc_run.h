@@ -54,6 +54,9 @@ inline CommandResult run_command(const std::vector<std::string>& argv,
     }
     if (pid == 0) {
         setsid();  // no controlling terminal: keys can never be read
+        // This process ignores SIGPIPE for its own pipe; a reader's shell
+        // does not, so `seq ... | vorel -N5` ends seq quietly there.
+        signal(SIGPIPE, SIG_DFL);
         int null_fd = open("/dev/null", O_RDONLY);
         dup2(null_fd, 0);
         dup2(out[1], 1);

@@ -2,12 +2,14 @@
 // built vorel first in PATH and compares what it prints with the output the
 // document shows beside it.
 //
-// README.md: in the section "## A short tour", every ```sh or ```bash block is
-// a command and the next ```text block is its output. man/vorel.1: in the
-// section EXAMPLES, every .EX block is a transcript: a line "$ command", then
-// the lines of its output. Examples that use the shell integration source
-// "/usr/share/vorel/vorel-env.sh", which is run as the script of the source
-// tree.
+// README.md: in the sections "## A short tour" and "## Where vorel differs
+// from the standard tools", every ```sh or ```bash block is a command and the
+// next ```text block is its output. man/vorel.1: in the sections WHERE VOREL
+// DIFFERS FROM THE STANDARD TOOLS and EXAMPLES, every .EX block is a
+// transcript: a line "$ command", then the lines of its output. Examples
+// that use the shell integration source it where it is installed (the
+// README names /usr/local/share and /usr/share, the manual its own prefix),
+// which is run as the script of the source tree.
 //
 // The examples of one document run in order in one bash process, in one
 // scratch folder, in a new session without a terminal (a key read waits for
@@ -21,12 +23,27 @@
 #include <vector>
 
 #include "docs/doc_run.h"
+#include "docs/doc_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const char* const installed_integration = "/usr/share/vorel/vorel-env.sh";
+// Where the documents source the shell integration from.
+const char* const installed_integrations[] = {
+    "/usr/local/share/vorel/vorel-env.sh",
+    "/usr/share/vorel/vorel-env.sh",
+    "@CMAKE_INSTALL_FULL_DATADIR@/vorel/vorel-env.sh",
+};
+
+// The sections whose examples are run, as their headings read.
+bool readme_runs(const std::string& heading) {
+    return heading == "## A short tour" ||
+           heading == "## Where vorel differs from the standard tools";
+}
+bool man_runs(const std::string& heading) {
+    return heading == ".SH EXAMPLES" || heading == ".SH WHERE VOREL DIFFERS FROM THE STANDARD TOOLS";
+}
 const char separator = '\036';  // between the outputs of two examples
 
 struct Example {
@@ -34,36 +51,6 @@ struct Example {
     std::string command;
     std::string expected;
 };
-
-// The roff escapes that the manual's examples use, resolved to the text a
-// reader types; anything else is reported, never guessed.
-std::string roff_unescape(const std::string& line, std::string& error) {
-    std::string out;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != '\\') {
-            out += line[i];
-            continue;
-        }
-        char c = i + 1 < line.size() ? line[i + 1] : '\0';
-        if (c == '-') out += '-', i += 1;
-        else if (c == 'e') out += '\\', i += 1;
-        else if (c == '&') i += 1;
-        else if (c == '(' && i + 3 < line.size()) {
-            std::string name = line.substr(i + 2, 2);
-            if (name == "aq") out += '\'';
-            else if (name == "ga") out += '`';
-            else if (name == "ti") out += '~';
-            else if (name == "ha") out += '^';
-            else if (name == "dq") out += '"';
-            else error = "unknown roff character \\(" + name;
-            i += 3;
-        } else {
-            error = std::string("unknown roff escape \\") + c;
-            i += 1;
-        }
-    }
-    return out;
-}
 
 std::vector<Example> readme_examples(const std::string& text) {
     std::vector<Example> examples;
@@ -73,7 +60,7 @@ std::vector<Example> readme_examples(const std::string& text) {
     Example current;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        if (line.rfind("## ", 0) == 0) in_tour = line.rfind("## A short tour", 0) == 0;
+        if (line.rfind("## ", 0) == 0) in_tour = readme_runs(line);
         if (line.rfind("```", 0) != 0) continue;
         std::string fence = line.substr(3);
         std::size_t first = i + 1;
@@ -94,7 +81,7 @@ std::vector<Example> readme_examples(const std::string& text) {
             examples.push_back(current);
             pending = false;
         } else {
-            ADD_FAILURE() << where << ": unexpected block ```" << fence << " in the tour";
+            ADD_FAILURE() << where << ": unexpected block ```" << fence << " among the examples";
         }
     }
     if (pending) ADD_FAILURE() << current.where << ": command block without output";
@@ -107,14 +94,14 @@ std::vector<Example> man_examples(const std::string& text) {
     bool in_examples = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        if (line.rfind(".SH", 0) == 0) in_examples = line == ".SH EXAMPLES";
+        if (line.rfind(".SH", 0) == 0) in_examples = man_runs(line);
         if (line != ".EX") continue;
         bool have_command = false;
         for (++i; i < lines.size() && lines[i] != ".EE"; ++i) {
             if (!in_examples) continue;
             std::string where = "man/vorel.1:" + std::to_string(i + 1);
             std::string error;
-            std::string plain = roff_unescape(lines[i], error);
+            std::string plain = docs::roff_unescape(lines[i], error);
             if (!error.empty()) ADD_FAILURE() << where << ": " << error;
             if (plain.rfind("$ ", 0) == 0) {
                 examples.push_back(Example{where, plain.substr(2) + "\n", ""});
@@ -150,9 +137,12 @@ void run_examples(const std::vector<Example>& examples) {
     chmod(runtime.c_str(), 0700);
 
     std::string script;
-    for (const Example& e : examples)
-        script += replace_all(e.command, installed_integration, integration.string()) +
-                  "printf '\\036'\n";
+    for (const Example& e : examples) {
+        std::string command = e.command;
+        for (const char* installed : installed_integrations)
+            command = replace_all(command, installed, integration.string());
+        script += command + "printf '\\036'\n";
+    }
     std::vector<std::string> env = docs::with_sanitizer_env({
         "PATH=" + docs::binary_dir().string() + ":/usr/local/bin:/usr/bin:/bin",
         "HOME=" + home.string(),

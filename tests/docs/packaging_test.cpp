@@ -1,14 +1,18 @@
 // Installation and the Debian package: `cmake --install` puts the program,
-// its manual page, the bash completion and the shell integration in the
-// standard places, and `cpack -G DEB` builds a package that unpacks (into a
-// scratch root, never onto the machine) to a vorel that runs.
+// its manual page, the completions, the shell integration, the licence and
+// the examples in the places that the README's table names, and `cpack -G
+// DEB` builds a package that unpacks (into a scratch root, never onto the
+// machine) to a vorel that runs. The installed manual names the files of
+// its own prefix.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "docs/doc_run.h"
+#include "docs/doc_text.h"
 
 namespace {
 
@@ -34,32 +38,90 @@ std::string installed_manual(const fs::path& man1, std::string& problem) {
     return "";
 }
 
-// Checks the installed tree under `prefix` (/usr/local-like layout).
-void expect_installed_tree(const fs::path& prefix) {
-    const fs::path bin = prefix / "bin" / "vorel";
+// How an install was made: a plain `cmake --install`, or the Debian package.
+enum class Kind { Local, Debian };
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The install table of the README: for each file, its place under
+// /usr/local and in the Debian package.
+std::vector<std::pair<std::string, std::string>> readme_install_places() {
+    std::vector<std::pair<std::string, std::string>> places;
+    std::vector<std::string> lines =
+        docs::split_lines(docs::read_file(docs::source_dir() / "README.md"));
+    bool inside = false;
+    for (const std::string& line : lines) {
+        if (line.rfind("## ", 0) == 0) inside = line == "## Install";
+        std::vector<std::string> cells = docs::table_cells(line);
+        if (!inside || cells.size() != 3) continue;
+        std::string local = docs::code_span(cells[1]), debian = docs::code_span(cells[2]);
+        if (local.rfind("/usr/local/", 0) == 0 && debian.rfind("/usr/", 0) == 0)
+            places.emplace_back(local, debian);
+    }
+    return places;
+}
+
+// Checks the tree installed into `root` for the prefix `prefix` as the
+// installed files name it (`root` itself for a plain install, /usr in the
+// package).
+void expect_installed_tree(const fs::path& root, const std::string& prefix, Kind kind) {
+    const fs::path bin = root / "bin" / "vorel";
     ASSERT_TRUE(fs::exists(bin)) << bin;
     EXPECT_NE(fs::status(bin).permissions() & fs::perms::owner_exec, fs::perms::none);
     EXPECT_EQ(help_of(bin), help_of(VOREL_BINARY));
 
+    const std::string zsh_dir =
+        kind == Kind::Local ? "share/zsh/site-functions" : "share/zsh/vendor-completions";
+    const std::string other_zsh_dir =
+        kind == Kind::Local ? "share/zsh/vendor-completions" : "share/zsh/site-functions";
     std::string problem;
-    std::string manual = installed_manual(prefix / "share" / "man" / "man1", problem);
+    std::string manual = installed_manual(root / "share" / "man" / "man1", problem);
     EXPECT_EQ(problem, "");
-    EXPECT_TRUE(manual == docs::read_file(docs::source_dir() / "man" / "vorel.1"))
-        << "the installed manual page is not man/vorel.1 (is the build up to date?)";
+    std::string expected = docs::read_file(docs::source_dir() / "man" / "vorel.1");
+    expected = replace_all(expected, "@CMAKE_INSTALL_FULL_DATADIR@", prefix + "/share");
+    expected = replace_all(expected, "@VOREL_ZSH_COMPLETION_DIR@", prefix + "/" + zsh_dir);
+    EXPECT_TRUE(manual == expected)
+        << "the installed manual page is not man/vorel.1 with the paths of " << prefix;
+    // Every installed file that the page names lies under its prefix.
+    for (const std::string& line : docs::split_lines(manual)) {
+        std::size_t at = line.find("/share/");
+        if (line.rfind(".\\\"", 0) == 0 || at == std::string::npos) continue;
+        std::size_t start = line.rfind(' ', at);
+        std::string path = line.substr(start == std::string::npos ? 0 : start + 1);
+        EXPECT_EQ(path.rfind(prefix + "/share/", 0), 0u) << "the manual names " << line;
+    }
 
     struct Copy {
-        const char* installed;
+        std::string installed;
         const char* source;
     };
     const Copy copies[] = {
         {"share/bash-completion/completions/vorel", "completion/vorel.bash"},
+        {zsh_dir + "/_vorel", "completion/_vorel"},
         {"share/vorel/vorel-env.sh", "scripts/vorel-env.sh"},
+        {"share/doc/vorel/copyright", "LICENSE"},
+        {"share/doc/vorel/examples/triage.sh", "examples/triage.sh"},
     };
     for (const Copy& c : copies) {
-        ASSERT_TRUE(fs::exists(prefix / c.installed)) << c.installed;
-        EXPECT_TRUE(docs::read_file(prefix / c.installed) ==
+        ASSERT_TRUE(fs::exists(root / c.installed)) << c.installed;
+        EXPECT_TRUE(docs::read_file(root / c.installed) ==
                     docs::read_file(docs::source_dir() / c.source))
             << c.installed << " is not a copy of " << c.source;
+    }
+    EXPECT_FALSE(fs::exists(root / other_zsh_dir)) << other_zsh_dir;
+
+    // The README says where each file lands.
+    std::vector<std::pair<std::string, std::string>> places = readme_install_places();
+    EXPECT_GE(places.size(), 7u) << "the README's install table lost its rows";
+    for (const auto& [local, debian] : places) {
+        std::string named = kind == Kind::Local ? local.substr(std::string("/usr/local").size())
+                                                : debian.substr(std::string("/usr").size());
+        EXPECT_TRUE(fs::exists(root.string() + named)) << "the README names " << named;
     }
 }
 
@@ -68,7 +130,7 @@ TEST(DocsPackaging, InstallPutsEveryFileInItsPlace) {
     docs::CommandResult r = docs::run_tool(
         {VOREL_CMAKE_COMMAND, "--install", VOREL_BUILD_DIR, "--prefix", dir.file("p")});
     ASSERT_EQ(r.status, 0) << r.out;
-    expect_installed_tree(dir.file("p"));
+    expect_installed_tree(dir.file("p"), dir.file("p"), Kind::Local);
 }
 
 TEST(DocsPackaging, DebianPackageUnpacksAndRuns) {
@@ -99,7 +161,7 @@ TEST(DocsPackaging, DebianPackageUnpacksAndRuns) {
     const fs::path root = dir.file("root");
     r = docs::run_tool({"dpkg-deb", "-x", deb.string(), root.string()});
     ASSERT_EQ(r.status, 0) << r.out;
-    expect_installed_tree(root / "usr");
+    expect_installed_tree(root / "usr", "/usr", Kind::Debian);
 }
 
 }  // namespace
