@@ -122,8 +122,10 @@ bool open_text_file(TextInput& in, const char* path) {
     return true;
 }
 
+// The buffer comes with the first read (ensure_process_state in read_line
+// and buffered_lines): a run that reads no line allocates nothing here.
 TextInput& standard_input() {
-    ensure_process_state();
+    stdin_state.fd = 0;
     return *stdin_input;
 }
 
