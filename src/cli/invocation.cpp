@@ -7,6 +7,7 @@
 #include "engine/run_filter.h"
 #include "cli/command_files.h"
 #include "io/counted_alloc.h"
+#include "io/file_errors.h"
 #include "io/line_reader.h"
 #include "io/out_stream.h"
 
@@ -39,6 +40,7 @@ int16_t run_segments(const ArgList& args, const OptList& shorthand) {
 }
 
 int vorel_main(int argc, char** argv, char** envp) {
+    file_size_limit_as_write_error();
     set_read_wait_hook(flush_all_streams);
     set_fatal_flush_hook(flush_all_streams);
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "io/counted_alloc.h"
+#include "io/file_errors.h"
 #include "io/sys_io.h"
 #include "text/compare.h"
 
@@ -43,9 +44,11 @@ namespace {
 // The entry of `dir` whose name equals `component` without regard to case;
 // of several, the first in byte order.
 bool match_entry(const std::string& dir, std::string_view component, std::string& found) {
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    const char* path = dir.empty() ? "." : dir.c_str();
+    DIR* d = ::opendir(path);
     if (!d) {
         if (errno == ENOMEM) fail_lack_of_memory();  // not a folder that is missing
+        fail_if_out_of_descriptors(path);
         return false;
     }
     bool have = false;
@@ -127,6 +130,7 @@ bool open_for_reading(TextInput& in, const std::string& path, FileId* id, bool r
     }
     // O_NONBLOCK stays: it changes nothing for a regular file.
     attach_text_input(in, fd, true);
+    in.name = path;
     in.never_waits = S_ISREG(st.st_mode);
     if (in.never_waits && st.st_size > 0) in.known_size = static_cast<std::size_t>(st.st_size);
     if (id) *id = file_id(st);
@@ -134,14 +138,15 @@ bool open_for_reading(TextInput& in, const std::string& path, FileId* id, bool r
 }
 }  // namespace
 
-bool open_read_file(TextInput& in, const std::string& name, FileId* id, bool regular_only,
+bool open_read_file(TextInput& in, const std::string& name, FileId* id, bool listed,
                     std::string* spelling) {
     if (names_no_file(name)) return false;
-    return with_spellings(name, [&](const std::string& path) {
-        if (!open_for_reading(in, path, id, regular_only)) return false;
+    auto attempt = [&](const std::string& path) {
+        if (!open_for_reading(in, path, id, listed)) return false;
         if (spelling) *spelling = path;
         return true;
-    });
+    };
+    return listed ? attempt(name) : with_spellings(name, attempt);
 }
 
 bool open_read_spelling(TextInput& in, const std::string& spelling) {
@@ -176,8 +181,8 @@ bool open_write_file(OutStream& out, const std::string& name, bool append) {
     return open_out_file(out, target.c_str(), append);
 }
 
-bool list_directory(const std::string& dir, DirListing& out) {
-    return with_spellings(dir, [&](const std::string& path) {
+bool list_directory(const std::string& dir, DirListing& out, bool listed) {
+    auto attempt = [&](const std::string& path) {
         int fd = open_retrying(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return false;
         struct stat st;
@@ -207,5 +212,6 @@ bool list_directory(const std::string& dir, DirListing& out) {
         out.entries.reserve(keyed.size());
         for (auto& k : keyed) out.entries.push_back(std::move(k.second));
         return true;
-    });
+    };
+    return listed ? attempt(dir) : with_spellings(dir, attempt);
 }

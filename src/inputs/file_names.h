@@ -30,13 +30,16 @@ bool names_no_file(std::string_view name);
 // Opens an existing file for reading in text mode: by the exact spelling,
 // then upper-cased, then by a case-insensitive match of each component.
 // A directory does not open. `id`, when given, receives the file's identity.
-// `regular_only` (names a folder listing gave) opens regular files alone and
-// never waits in the open: a FIFO or a device found by a pattern or a walk
-// would otherwise hang the run or stream for ever. `spelling`, when given,
-// receives the spelling that opened. An input that is still open is
-// replaced (see attach_text_input); it is left as it was when nothing opens.
+// `listed` (a name that a folder listing gave) opens by that spelling alone,
+// which is the folder's own: another spelling could only find a sibling
+// that differs in case (read twice then), and each search reads the whole
+// folder again. It also opens regular files alone and never waits in the
+// open: a FIFO or a device found by a pattern or a walk would otherwise hang
+// the run or stream for ever. `spelling`, when given, receives the spelling
+// that opened. An input that is still open is replaced (see
+// attach_text_input); it is left as it was when nothing opens.
 bool open_read_file(TextInput& in, const std::string& name, FileId* id = nullptr,
-                    bool regular_only = false, std::string* spelling = nullptr);
+                    bool listed = false, std::string* spelling = nullptr);
 // Opens the file by exactly this spelling (one that open_read_file gave),
 // with the same checks and no search.
 bool open_read_spelling(TextInput& in, const std::string& spelling);
@@ -54,5 +57,6 @@ struct DirListing {
     FileId id;
     std::vector<std::string> entries;
 };
-// False when `dir` (found case-insensitively like a file) cannot be listed.
-bool list_directory(const std::string& dir, DirListing& out);
+// False when `dir` (found case-insensitively like a file, or by this
+// spelling alone when `listed`, see open_read_file) cannot be listed.
+bool list_directory(const std::string& dir, DirListing& out, bool listed = false);

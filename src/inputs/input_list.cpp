@@ -32,7 +32,8 @@ bool walk_into(InputList& list, const InputEntry& entry) {
     std::string dir = entry.name;
     if (dir.back() != '/') dir.push_back('/');
     DirListing listing;
-    if (!list_directory(dir, listing) || listing.entries.empty()) return false;
+    // A name that a listing gave is spelt as its folder holds it.
+    if (!list_directory(dir, listing, entry.walk_parent >= 0) || listing.entries.empty()) return false;
     if (on_walked_path(list, entry.walk_parent, listing.id)) return false;
     const int self = static_cast<int>(list.walked.size());
     list.walked.push_back(WalkedDirectory{listing.id, entry.walk_parent});
@@ -124,7 +125,8 @@ OpenResult open_input(InputList& list, CurrentInput& current, Events& ev) {
 
     bool opened = false;
     if (passes_name_masks(list.masks, current.name)) {
-        // Names that a listing gave (walk_parent set) open as regular files only.
+        // Names that a listing gave (walk_parent set) open by their own
+        // spelling, as regular files only.
         opened = open_read_file(current.file, entry.name, &current.id, entry.walk_parent >= 0);
         current.name_tested = true;
         ev.raise(EventNameMatch);

@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "io/counted_alloc.h"
+#include "io/file_errors.h"
 #include "io/sys_io.h"
 
 namespace {
@@ -56,6 +58,16 @@ std::size_t text_mode(char* buf, std::size_t from, std::size_t to, bool& ctrl_z)
     return from + w;
 }
 
+// A descriptor that does not block (standard input may come so) has no
+// bytes yet: wait for them, as a blocking read would.
+void wait_readable(TextInput& in) {
+    pollfd p{in.fd, POLLIN, 0};
+    while (::poll(&p, 1, -1) < 0) {
+        if (errno != EINTR) fail_file_error(in.name.empty() ? "standard input" : in.name.c_str(), errno);
+        if (interrupt_hook) interrupt_hook();
+    }
+}
+
 // Reads more bytes behind in.end; false when nothing more can come.
 bool fill(TextInput& in) {
     if (in.at_eof) return false;
@@ -79,7 +91,12 @@ bool fill(TextInput& in) {
             if (interrupt_hook) interrupt_hook();
             continue;
         }
-        if (got <= 0) {
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            wait_readable(in);
+            continue;
+        }
+        if (got < 0) fail_file_error(in.name.empty() ? "standard input" : in.name.c_str(), errno);
+        if (got == 0) {
             in.at_eof = true;
             return false;
         }
@@ -119,11 +136,14 @@ bool open_text_file(TextInput& in, const char* path) {
     int fd = open_retrying(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     attach_text_input(in, fd, true);
+    in.name = path;
     return true;
 }
 
+// The buffer comes with the first read (ensure_process_state in read_line
+// and buffered_lines): a run that reads no line allocates nothing here.
 TextInput& standard_input() {
-    ensure_process_state();
+    stdin_state.fd = 0;
     return *stdin_input;
 }
 

@@ -9,11 +9,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 struct TextInput {
     int fd = -1;
     bool owns_fd = false;
+    // For the message when a read fails (see read_line); set by whoever
+    // opened the input, empty for standard input.
+    std::string name{};
     char* buf = nullptr;  // stream buffer, owned by the input
     std::size_t pos = 0;  // first unread byte
     std::size_t end = 0;  // end of valid bytes
@@ -41,12 +45,17 @@ struct TextInput {
 void attach_text_input(TextInput& in, int fd, bool owns_fd);
 // The process-wide standard input; close_text_input leaves it open.
 TextInput& standard_input();
-// Opens a file for reading; false when it cannot be opened.
+// Opens a file for reading (named `path` in messages); false when it cannot
+// be opened.
 bool open_text_file(TextInput& in, const char* path);
 void close_text_input(TextInput& in);
 bool text_input_open(const TextInput& in);
 
-// The next line, or false at the end of the input.
+// The next line, or false at the end of the input. A read that has to wait
+// (EAGAIN: a descriptor set not to block) waits for the bytes; a read that
+// fails ends the process with "vorel: NAME: REASON" and status 1, as a
+// failed write does: an input that is cut short must not pass for a whole
+// one.
 bool read_line(TextInput& in, std::string_view& line);
 
 // For the fast paths of the line loop: the complete lines the buffer holds

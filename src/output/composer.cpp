@@ -161,14 +161,16 @@ int write_output_line(OutStream& decoration, OutStream& output, std::string_view
         }
         write_option_strings(decoration, f.prefixes, number, numbering_on);
         std::string_view piece(line.data() + start, end - start + 1);
-        if (has_suffixes && piece.back() == '\n') piece.remove_suffix(1);
+        if (has_suffixes && !piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
         if (f.pad_mode == PadMode::PadWrap) write_padded(output, piece, f.width);
         else out_write(output, piece);
         write_option_strings(decoration, f.suffixes, number, numbering_on);
         if (final_piece) return pieces;
         if (!has_suffixes) out_char(output, '\n');
         start = end + 1;
+        // Blanks up to the end (tabs count as content above, so an all-blank
+        // line can fold) leave an empty final piece, which still carries its
+        // strings.
         while (start < len && is_blank(line[start])) ++start;
-        if (start >= len) return pieces;  // nothing left after the blanks
     }
 }

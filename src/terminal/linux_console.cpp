@@ -6,10 +6,15 @@
 // own mode back and the speaker falls silent: at the end of a key read, on
 // break, at exit, on a fatal error and on a signal that ends the process.
 //
-// Breaks: SIGINT and SIGQUIT (and the terminal's interrupt and quit keys read
-// while the terminal is raw) only set a flag. Every place where the program
-// waits (reads of the line reader, blocked writes, pauses, key waits) looks
-// at the flag and runs the break routine there.
+// Breaks: SIGINT and SIGQUIT only set a flag; the terminal's interrupt and
+// quit keys send them in raw mode too. Every place where the program waits
+// (reads of the line reader, blocked writes, pauses, key waits) looks at the
+// flag and runs the break routine there.
+//
+// Keys typed ahead belong to whoever reads the terminal: a key read takes
+// exactly one key off it (one byte, or one escape sequence byte by byte), and
+// looking for a key takes nothing, so what a run does not use is there for
+// the next run or the next program.
 #include "terminal/console_services.h"
 
 #include <cerrno>
@@ -55,7 +60,6 @@ bool tty_gone = false;                 // hung up or unreadable
 volatile sig_atomic_t raw_active = 0;
 struct termios saved_mode;             // the terminal's own mode
 struct termios raw_mode;
-int intr_char = -1, quit_char = -1;    // break keys while raw
 
 bool open_tty() {
     if (!tty_tried) {
@@ -135,9 +139,12 @@ void guard_exits() {
 constexpr int escape_wait_ms = 40;   // the rest of a key's sequence comes at once
 KeyDecoder decoder;
 bool decoder_loaded = false;
+// Bytes of the key being decoded. Normally a key read leaves nothing here;
+// only the byte after an Esc that turned out not to belong to it stays, for
+// the next read of this process (the terminal cannot take it back).
 unsigned char key_bytes[64];
 std::size_t key_byte_count = 0;
-int ready_codes[4];                  // decoded codes not yet read
+int ready_codes[2];                  // decoded codes not yet read (an extended key's second)
 int ready_count = 0;
 int pushed_code = -1;
 
@@ -168,18 +175,16 @@ bool enter_raw() {
     if (tcgetattr(tty_fd, &saved_mode) != 0) return false;
     guard_exits();
     raw_mode = saved_mode;
-    // No line editing, echo or signal keys (Ctrl-Z is a key like any other;
-    // the interrupt and quit keys are read and taken as a break), Enter
-    // reads as 13 and Ctrl-S/Ctrl-Q as keys. Output processing stays.
-    raw_mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL | ISIG | IEXTEN));
+    // No line editing or echo; Enter reads as 13 and Ctrl-S/Ctrl-Q as keys.
+    // The interrupt and quit keys still send their signals, so a break is
+    // heard while a key is only looked for and nothing is read; the suspend
+    // key is turned off, Ctrl-Z is a key like any other. Output processing
+    // stays.
+    raw_mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL | IEXTEN));
     raw_mode.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON | ISTRIP));
+    raw_mode.c_cc[VSUSP] = _POSIX_VDISABLE;
     raw_mode.c_cc[VMIN] = 1;
     raw_mode.c_cc[VTIME] = 0;
-    intr_char = quit_char = -1;
-    if (saved_mode.c_lflag & ISIG) {
-        if (saved_mode.c_cc[VINTR] != _POSIX_VDISABLE) intr_char = saved_mode.c_cc[VINTR];
-        if (saved_mode.c_cc[VQUIT] != _POSIX_VDISABLE) quit_char = saved_mode.c_cc[VQUIT];
-    }
     raw_active = 1;
     if (tcsetattr(tty_fd, TCSANOW, &raw_mode) != 0) {
         raw_active = 0;
@@ -189,10 +194,10 @@ bool enter_raw() {
     return true;
 }
 
-// Waits up to timeout_ms (-1: no limit) for bytes from the terminal and
-// stores them. True when bytes were stored.
-bool read_tty_bytes(int timeout_ms) {
-    if (!raw_active || key_byte_count == sizeof key_bytes) return false;
+// Waits up to timeout_ms (-1: no limit) until the terminal has a byte to
+// read; takes nothing. A hung-up terminal never has a key again.
+bool tty_readable(int timeout_ms) {
+    if (!raw_active || tty_gone) return false;
     pollfd p{tty_fd, POLLIN, 0};
     int r = ::poll(&p, 1, timeout_ms);
     if (r < 0) {
@@ -200,34 +205,34 @@ bool read_tty_bytes(int timeout_ms) {
         return false;
     }
     if (r == 0) return false;
-    ssize_t got = ::read(tty_fd, key_bytes + key_byte_count, sizeof key_bytes - key_byte_count);
-    if (got < 0 && errno == EINTR) {
-        notice_break(true);
+    if (p.revents & POLLIN) return true;
+    tty_gone = true;  // hung up or broken
+    return false;
+}
+
+// Takes one byte off the terminal when one comes within timeout_ms.
+bool read_tty_byte(int timeout_ms) {
+    if (key_byte_count == sizeof key_bytes || !tty_readable(timeout_ms)) return false;
+    ssize_t got = ::read(tty_fd, key_bytes + key_byte_count, 1);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+        if (errno == EINTR) notice_break(true);
         return false;
     }
     if (got <= 0) {
         tty_gone = true;  // hung up: no key will ever come
         return false;
     }
-    for (ssize_t i = 0; i < got; ++i) {
-        int c = key_bytes[key_byte_count + static_cast<std::size_t>(i)];
-        if (c == intr_char || c == quit_char) {
-            key_byte_count = 0;
-            break_flag = 1;
-            notice_break(true);
-            return false;  // only without a break routine
-        }
-    }
-    key_byte_count += static_cast<std::size_t>(got);
+    ++key_byte_count;
     return true;
 }
 
-// Decodes stored bytes into codes until one key is ready or nothing is left.
-void decode_keys() {
+// Decodes the bytes taken so far into the codes of one key, taking the rest
+// of an escape sequence byte by byte while it comes at once.
+void decode_key() {
     while (ready_count == 0 && key_byte_count > 0) {
         DecodedKey k = decoder.decode(key_bytes, key_byte_count, false);
         if (k.status == KeyStatus::NeedMore) {
-            if (read_tty_bytes(escape_wait_ms)) continue;
+            if (read_tty_byte(escape_wait_ms)) continue;
             k = decoder.decode(key_bytes, key_byte_count, true);
         }
         if (k.status == KeyStatus::Plain) {
@@ -259,13 +264,9 @@ int64_t now_ms() {
 
 const int64_t start_ms = now_ms();
 
-// Sleeps up to ms, watching the terminal for break keys while it is raw.
+// Sleeps up to ms; a break signal ends the sleep early.
 void wait_ms(int64_t ms) {
     if (ms <= 0) return;
-    if (raw_active && key_byte_count < sizeof key_bytes) {
-        read_tty_bytes(static_cast<int>(ms));
-        return;
-    }
     if (::poll(nullptr, 0, static_cast<int>(ms)) < 0 && errno == EINTR) notice_break(true);
 }
 
@@ -369,21 +370,16 @@ public:
 
     bool key_waiting() override {
         notice_break(true);
-        if (pushed_code >= 0 || ready_count > 0) return true;
+        if (pushed_code >= 0 || ready_count > 0 || key_byte_count > 0) return true;
         if (!enter_raw()) return false;
-        read_tty_bytes(0);
-        decode_keys();
-        return ready_count > 0;
+        return tty_readable(0);
     }
 
     bool key_wait(uint16_t ms) override {
         flush_all_streams();
         if (key_waiting()) return true;
-        if (raw_active) {
-            if (read_tty_bytes(ms)) decode_keys();
-        } else {
-            wait_ms(ms);
-        }
+        if (raw_active) tty_readable(ms);
+        else wait_ms(ms);
         return key_waiting();
     }
 
@@ -398,10 +394,10 @@ public:
         if (!enter_raw()) return 0;
         flush_all_streams();
         for (;;) {
-            decode_keys();
+            decode_key();
             if (ready_count > 0) return take_ready_code();
             if (tty_gone || !raw_active) return 0;
-            read_tty_bytes(-1);
+            read_tty_byte(-1);
         }
     }
 
@@ -432,7 +428,6 @@ public:
             }
             if (queued == 0) break;  // the device failed: keep the time by sleeping
             fed += queued;
-            if (raw_active) read_tty_bytes(0);
         }
         // A device takes samples ahead of playing them (and one that plays
         // nowhere takes them at once): the clock decides when the pause ends.

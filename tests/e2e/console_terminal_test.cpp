@@ -288,6 +288,84 @@ TEST(ScreenCountdown, ShownInColourThenCleared) {
     EXPECT_EQ(t.screen()[0], "top line text");
 }
 
+// ---- keys typed ahead, as a terminal holds them --------------------------------
+
+// Waits until the pane shows `text` (keys typed at a shell's terminal are
+// echoed once the terminal has them).
+bool wait_for_screen(const TmuxSession& t, const std::string& text, int timeout_ms = 5000) {
+    for (int waited = 0; waited < timeout_ms; waited += 20) {
+        for (const std::string& row : t.screen())
+            if (row.find(text) != std::string::npos) return true;
+        t.wait_for_file("never", 20);
+    }
+    return false;
+}
+
+// The script waits for "go", so keys typed before are ahead of every run.
+const char* const wait_for_go = "echo 1 > ready\nwhile [ ! -e go ]; do sleep 0.05; done\n";
+
+
+// Each run takes one key; what it does not use stays for the next program.
+TEST(TypedAhead, KeysServeOneRunEach) {
+    TmuxSession t(std::string(wait_for_go) +
+                      "\"$VOREL\" '-$YN' -c0 >/dev/null; echo $? > first\n"
+                      "\"$VOREL\" '-$YN' -j27 -c0 >/dev/null; echo $? > second\n",
+                  60, 10);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_for_file("ready"));
+    t.send_keys("-l YN");
+    ASSERT_TRUE(wait_for_screen(t, "YN"));
+    t.create("go");
+    ASSERT_TRUE(t.wait_for_file("second"));
+    EXPECT_EQ(t.read("first"), "1\n");
+    EXPECT_EQ(t.read("second"), "2\n");
+}
+
+// The tune looks for a break between its notes but takes no key.
+TEST(TypedAhead, KeyTypedDuringTuneReachesNextProgram) {
+    TmuxSession t("\"$VOREL\" '-^mark' -Bx -Z1500 -c0\n"
+                  "\"$VOREL\" '-$kx' -j27 -c0 >/dev/null; echo $? > status\n",
+                  60, 10);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_for_file("mark"));  // written as the tune starts
+    t.send_keys("-l k");
+    ASSERT_TRUE(t.wait_for_file("status"));
+    EXPECT_EQ(t.read("status"), "1\n");
+}
+
+// Every extended key as tmux sends it, typed ahead of a run per key: each
+// run decodes exactly one key, the last a lone Esc.
+TEST(TypedAhead, EveryExtendedKeyAndLoneEscDecoded) {
+    struct Key {
+        const char* tmux;
+        const char* shown;
+    };
+    const Key keys[] = {
+        {"F1", "[59]"},  {"F2", "[60]"},   {"F3", "[61]"},    {"F4", "[62]"},   {"F5", "[63]"},
+        {"F6", "[64]"},  {"F7", "[65]"},   {"F8", "[66]"},    {"F9", "[67]"},   {"F10", "[68]"},
+        {"F11", "[133]"}, {"F12", "[134]"}, {"Up", "[72]"},   {"Down", "[80]"}, {"Left", "[75]"},
+        {"Right", "[77]"}, {"Home", "[71]"}, {"End", "[79]"}, {"PPage", "[73]"}, {"NPage", "[81]"},
+        {"IC", "[82]"},  {"DC", "[83]"},   {"M-x", "[45]"},
+    };
+    std::string script = wait_for_go;
+    std::string names, expected;
+    for (const Key& k : keys) {
+        script += "\"$VOREL\" '-$' -c0 >> keys\n";
+        names += std::string(" ") + k.tmux;
+        expected += k.shown;
+    }
+    script += "\"$VOREL\" '-$' -j22 -c0 >> keys\necho 1 > status\n";  // Esc echoed as a key
+    expected += "\x1b";
+    TmuxSession t(script, 200, 10);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_for_file("ready"));
+    t.send_keys(names + " Escape");
+    ASSERT_TRUE(wait_for_screen(t, "^[x^["));  // the terminal echoes Alt+x and Esc last
+    t.create("go");
+    ASSERT_TRUE(t.wait_for_file("status", 20000));
+    EXPECT_EQ(t.read("keys"), expected);
+}
+
 // A header on the error stream clears the rest of its row before the
 // carriage return, so no old text is left behind it.
 TEST(ScreenHeaders, ErrorStreamHeaderClearsRestOfRow) {

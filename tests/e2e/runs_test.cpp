@@ -84,6 +84,24 @@ TEST(MemoryReport, LevelsOfRunsThatReleaseEverything) {
               "\nMemory get/free level=1\n\nMemory get/free level=0\n\nMemory get/free level=0\n");
 }
 
+// A run that reads no line of any input allocates nothing that outlives
+// it: the reader's buffer comes with the first line read, in a later run.
+TEST(MemoryReport, RunThatReadsNoLineLeavesLevelZero) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"-X99", "-c", "-:x"}, "\nMemory get/free level=0\n"},
+        {{"-X99", "-c", "-:x", "-;", "-X99"},
+         "\nMemory get/free level=0\n\nMemory get/free level=1\n"},
+    };
+    for (const Case& c : cases) {
+        RunOutput r = run_vorel(c.args, "a\n");
+        EXPECT_EQ(r.err, c.err) << c.args.size();
+    }
+}
+
 TEST(LongInput, CountersAreNotCutTo16Bits) {
     std::string in;
     for (int i = 1; i <= 70000; ++i) in += std::to_string(i) + "\n";

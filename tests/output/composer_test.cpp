@@ -117,6 +117,20 @@ TEST(ComposerEndToEnd, PrefixesSuffixesAndNumbering) {
     }
 }
 
+// An all-blank line without a line end: its tabs count as content, so it
+// folds, and the empty final piece still carries its strings.
+TEST(ComposerEndToEnd, FoldedBlankLineKeepsItsFinalEmptyPiece) {
+    const Golden cases[] = {
+        {"prefix_on_empty_piece", {"-w1", "-b>"}, "\t\t\t", ">\t\n>"},
+        {"padded_suffixed_empty_piece", {"-w1", "-W2", "-e<"}, " \t", " < <"},
+        {"with_line_end_unchanged", {"-w1", "-b>"}, "\t\t\t\n", ">\t\n>\n"},
+    };
+    for (const Golden& g : cases) {
+        RunOutput r = run_vorel(g.args, g.input);
+        EXPECT_EQ(r.out, g.out) << g.name;
+    }
+}
+
 TEST(ComposerEndToEnd, DecorationsGoToTheErrorStreamUnderV) {
     RunOutput r = run_vorel({"-V", "-b[", "-e]\n"}, "a\nb\n");
     EXPECT_EQ(r.out, "ab");

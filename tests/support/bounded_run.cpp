@@ -27,7 +27,9 @@ BoundedResult run_bounded(const std::vector<std::string>& args, const BoundedOpt
     if (pid == 0) {
         // No terminal: a session of its own, like a script run from cron.
         setsid();
-        int in = open(opt.stdin_path.empty() ? "/dev/null" : opt.stdin_path.c_str(), O_RDONLY);
+        int in = opt.stdin_fd >= 0
+                     ? opt.stdin_fd
+                     : open(opt.stdin_path.empty() ? "/dev/null" : opt.stdin_path.c_str(), O_RDONLY);
         int out = opt.stdout_fd >= 0
                       ? opt.stdout_fd
                       : open(opt.stdout_path.empty() ? "/dev/null" : opt.stdout_path.c_str(),

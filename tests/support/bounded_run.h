@@ -7,7 +7,8 @@
 #include <vector>
 
 struct BoundedOptions {
-    std::string stdin_path;       // empty: /dev/null
+    std::string stdin_path;       // empty: /dev/null (unless stdin_fd is set)
+    int stdin_fd = -1;            // used as standard input when not negative
     std::string stdout_path;      // empty: /dev/null (unless stdout_fd is set)
     int stdout_fd = -1;           // used as standard output when not negative
     std::string cwd;              // empty: inherit

@@ -210,3 +210,10 @@ std::pair<int, int> TmuxSession::cursor() const {
 }
 
 void TmuxSession::send_keys(const std::string& tmux_key) const { tmux("send-keys " + tmux_key); }
+
+std::string TmuxSession::read(const std::string& name) const {
+    std::ifstream f(path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+void TmuxSession::create(const std::string& name) const { std::ofstream(path(name)) << "1\n"; }

@@ -63,6 +63,10 @@ public:
     // Waits until the file `name` (in the session's folder) exists.
     bool wait_for_file(const std::string& name, int timeout_ms = 10000) const;
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    // The content of a file in the session's folder ("" when missing), and
+    // a new non-empty file there (for a script that waits on it).
+    std::string read(const std::string& name) const;
+    void create(const std::string& name) const;
     // The pane's rows without trailing blanks; with `attributes` the SGR
     // sequences of colours and blink are included.
     std::vector<std::string> screen(bool attributes = false) const;
