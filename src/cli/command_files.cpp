@@ -4,7 +4,7 @@
 #include "cli/invocation.h"
 #include "io/line_reader.h"
 #include "inputs/file_names.h"
-#include "io/counted_alloc.h"
+#include "io/process_end.h"
 
 namespace {
 constexpr std::size_t max_tokens = 32767;

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "io/counted_alloc.h"
+#include "io/process_end.h"
 #include "io/sys_io.h"
 #include "text/compare.h"
 
