@@ -5,11 +5,6 @@
 
 using ArgList = std::vector<std::string>;
 
-// The letter classes of the option grammar.
-inline constexpr const char* flag_letters = "hHvVa";
-inline constexpr const char* number_letters = "lLsSiIoOkKCMjJNnwWxX#/G+.cyYtT=&zZ!";
-inline constexpr const char* string_letters = "beBEqrQRdDgmuUpPfF^:<~;A$*`";
-
 // Copies of the first k entries of a, then the first m entries of b.
 ArgList join_arglists(std::size_t k, const ArgList& a, std::size_t m, const ArgList& b);
 

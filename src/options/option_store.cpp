@@ -30,19 +30,19 @@ std::size_t count_option_strings(const ArgList& args) {
         bool plain = false;
         bool at_seen = false;
         for (std::size_t i = 1; i < s.size(); ++i) {
-            char c = s[i];
-            if (in_set(string_letters, c)) break;
-            if (in_set(number_letters, c)) {
+            const OptionKind kind = option_kind(s[i]);
+            if (kind == OptionKind::String) break;  // the rest is its value
+            if (kind == OptionKind::None) {
+                plain = true;
+                break;
+            }
+            if (kind == OptionKind::Last) at_seen = true;
+            if (kind == OptionKind::Number) {
                 std::size_t j = i + 1;
                 if (j < s.size() && s[j] == '-') ++j;
                 while (j < s.size() && is_digit(s[j])) ++j;
                 i = j - 1;
-                continue;
             }
-            if (in_set(flag_letters, c)) continue;
-            if (c == '@') { at_seen = true; continue; }
-            plain = true;
-            break;
         }
         if (plain) break;
         ++count;
@@ -55,7 +55,7 @@ bool has_option_letter(std::size_t option_count, const ArgList& args, char lette
     for (std::size_t a = 1; a <= option_count && a < args.size(); ++a) {
         const std::string& s = args[a];
         std::size_t end = 0;
-        while (end < s.size() && !in_set(string_letters, s[end])) ++end;
+        while (end < s.size() && option_kind(s[end]) != OptionKind::String) ++end;
         for (std::size_t i = 1; i < end; ++i)
             if (s[i] == letter) return true;
     }
@@ -92,7 +92,7 @@ OptList build_option_list(const ArgList& args, std::size_t option_count, const c
                 list.push_back(std::move(n));
                 continue;
             }
-            if (in_set(string_letters, c)) break;
+            if (option_kind(c) == OptionKind::String) break;  // a stop letter
         }
     }
     return list;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "options/arglist.h"
+#include "options/option_table.h"
 
 struct OptNode {
     int16_t number = 0;
