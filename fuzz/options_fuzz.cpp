@@ -18,18 +18,18 @@ void check_ranges(const OptList& numbers, char on, char off) {
         // overlaps, though it may hold empty gaps (first > last).
         int previous_first = -1, previous_end = -1;
         for (std::size_t i = 0; i < r.size(); ++i) {
-            FUZZ_CHECK(r[i].number >= (as_off ? 0 : 1));
-            FUZZ_CHECK(r[i].number >= previous_first);
-            previous_first = r[i].number;
-            if (r[i].aux < 0) {
+            FUZZ_CHECK(r[i].first >= (as_off ? 0 : 1));
+            FUZZ_CHECK(r[i].first >= previous_first);
+            previous_first = r[i].first;
+            if (r[i].last < 0) {
                 FUZZ_CHECK(i + 1 == r.size());
-                FUZZ_CHECK(!as_off || r[i].number > previous_end);
+                FUZZ_CHECK(!as_off || r[i].first > previous_end);
             } else if (as_off) {
-                if (r[i].aux < r[i].number) continue;
-                FUZZ_CHECK(r[i].number > previous_end);
-                previous_end = r[i].aux;
+                if (r[i].last < r[i].first) continue;
+                FUZZ_CHECK(r[i].first > previous_end);
+                previous_end = r[i].last;
             } else {
-                FUZZ_CHECK(r[i].aux >= r[i].number);
+                FUZZ_CHECK(r[i].last >= r[i].first);
             }
         }
         // Past the last closed range, a number never comes back in.

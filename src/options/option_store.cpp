@@ -294,12 +294,7 @@ void sort_list(OptList& list, bool by_text) {
 }
 
 namespace {
-OptNode range_node(int first, int last) {
-    OptNode n;
-    n.number = static_cast<int16_t>(first);
-    n.aux = static_cast<int16_t>(last);
-    return n;
-}
+Range range_of(int first, int last) { return {static_cast<int16_t>(first), static_cast<int16_t>(last)}; }
 }  // namespace
 
 RangeList build_ranges(const OptList& list, char on, char off, bool as_off_positions) {
@@ -320,34 +315,34 @@ RangeList build_ranges(const OptList& list, char on, char off, bool as_off_posit
     for (;;) {
         while (off_i < offs.size() && offs[off_i] < s) ++off_i;
         if (off_i == offs.size()) {
-            if (s != 1) ranges.push_back(range_node(s, -1));
+            if (s != 1) ranges.push_back(range_of(s, -1));
             break;
         }
         int e = offs[off_i++];
-        ranges.push_back(range_node(s, e));
+        ranges.push_back(range_of(s, e));
         while (on_i < ons.size() && ons[on_i] < e) ++on_i;
         if (on_i == ons.size()) break;
         s = ons[on_i++];
     }
     if (!ons.empty() && !offs.empty() && ons.front() > offs.front())
-        ranges.insert(ranges.begin(), range_node(1, offs.front()));
+        ranges.insert(ranges.begin(), range_of(1, offs.front()));
 
     if (!as_off_positions) return ranges;
 
     // Complement, as 0-based positions.
     RangeList offr;
-    if (!ranges.empty() && ranges.front().number > 1)
-        offr.push_back(range_node(0, ranges.front().number - 2));
+    if (!ranges.empty() && ranges.front().first > 1)
+        offr.push_back(range_of(0, ranges.front().first - 2));
     for (std::size_t i = 0; i < ranges.size(); ++i) {
-        const OptNode& r = ranges[i];
-        if (r.aux < 0) break;
+        const Range& r = ranges[i];
+        if (r.last < 0) break;
         if (i + 1 < ranges.size()) {
             // A gap that covers nothing is left out: a repeated range that
             // starts at 1 would give it the last -1, which means "no end".
-            if (ranges[i + 1].number - 2 >= r.aux)
-                offr.push_back(range_node(r.aux, ranges[i + 1].number - 2));
+            if (ranges[i + 1].first - 2 >= r.last)
+                offr.push_back(range_of(r.last, ranges[i + 1].first - 2));
         } else {
-            offr.push_back(range_node(r.aux, -1));
+            offr.push_back(range_of(r.last, -1));
         }
     }
     return offr;
@@ -355,9 +350,9 @@ RangeList build_ranges(const OptList& list, char on, char off, bool as_off_posit
 
 int range_test(const RangeList& ranges, int n) {
     if (ranges.empty() || n < 0) return 1;
-    for (const OptNode& r : ranges)
-        if (r.number <= n && (r.aux < 0 || n <= r.aux)) return 0;
-    const OptNode& last = ranges.back();
-    if (last.aux >= 0 && n > last.aux) return 2;
+    for (const Range& r : ranges)
+        if (r.first <= n && (r.last < 0 || n <= r.last)) return 0;
+    const Range& last = ranges.back();
+    if (last.last >= 0 && n > last.last) return 2;
     return 1;
 }

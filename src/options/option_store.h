@@ -11,14 +11,21 @@
 
 struct OptNode {
     int16_t number = 0;
-    int16_t aux = 0;        // last number of a range; negative: no end
     std::string text;
     bool has_text = false;  // string nodes carry a text, possibly empty
     char letter = 0;        // 0: no letter
 };
 
 using OptList = std::vector<OptNode>;
-using RangeList = OptList;  // number = first, aux = last (negative: open)
+
+// A closed range of numbers, both ends inside; a negative last means that
+// the range has no end.
+struct Range {
+    int16_t first = 0;
+    int16_t last = 0;
+    bool operator==(const Range&) const = default;
+};
+using RangeList = std::vector<Range>;  // ascending
 
 // Recognition.
 std::size_t count_option_strings(const ArgList& args);
