@@ -44,7 +44,6 @@ TextInput& standard_input();
 // Opens a file for reading; false when it cannot be opened.
 bool open_text_file(TextInput& in, const char* path);
 void close_text_input(TextInput& in);
-bool text_input_open(const TextInput& in);
 
 // The next line, or false at the end of the input.
 bool read_line(TextInput& in, std::string_view& line);

@@ -36,7 +36,6 @@
 #include <cstddef>
 
 enum class EndStep { SilenceSpeaker, RestoreTerminal, FlushStreams, RemoveOwnEnvImage };
-inline constexpr int end_step_count = 4;
 
 using EndAction = void (*)();
 

@@ -196,12 +196,6 @@ OptList select_pair(const OptList& list, char letter, int p, int q) {
     return out;
 }
 
-int has_number(const OptList& list, int n) {
-    for (const OptNode& node : list)
-        if (node.number == n) return n != 0 ? n : 1;
-    return 0;
-}
-
 int extreme_number(const OptList& list, bool want_largest) {
     if (list.empty()) return 0;
     int best = list.front().number;
@@ -241,19 +235,6 @@ std::vector<std::string> texts_of(const OptList& list, char letter) {
     return out;
 }
 
-void map_presence(const OptList& list, std::initializer_list<PresenceEntry> entries) {
-    for (const PresenceEntry& e : entries) *e.target = has_letter(list, e.letter) ? 1 : 0;
-}
-
-void map_first_number(const OptList& list, std::initializer_list<FirstNumberEntry> entries) {
-    for (const FirstNumberEntry& e : entries) *e.target = first_number(list, e.letter, e.fallback);
-}
-
-void map_number_flags(const OptList& list, std::initializer_list<NumberFlagEntry> entries) {
-    for (const NumberFlagEntry& e : entries)
-        if (has_number(list, e.number)) *e.target = 1;
-}
-
 bool expand_shorthand(OptList& list, const OptList& shorthand) {
     bool replaced = false;
     for (OptNode& n : list) {
@@ -282,15 +263,6 @@ bool split_double_slash(OptList& list, char separator) {
     }
     list = std::move(out);
     return split;
-}
-
-void sort_list(OptList& list, bool by_text) {
-    if (by_text)
-        std::stable_sort(list.begin(), list.end(),
-                         [](const OptNode& a, const OptNode& b) { return a.text < b.text; });
-    else
-        std::stable_sort(list.begin(), list.end(),
-                         [](const OptNode& a, const OptNode& b) { return a.number < b.number; });
 }
 
 namespace {

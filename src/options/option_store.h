@@ -50,7 +50,6 @@ OptionLists build_option_lists(const ArgList& args);
 OptList select_letters(const OptList& list, const char* letters);
 OptList select_letter(const OptList& list, char letter);
 OptList select_pair(const OptList& list, char letter, int p, int q);
-int has_number(const OptList& list, int n);
 int extreme_number(const OptList& list, bool want_largest);
 std::string join_texts(const OptList& list);
 bool has_letter(const OptList& list, char letter);
@@ -60,20 +59,11 @@ int first_number(const OptList& list, char letter, int fallback);
 bool has_letter_number(const OptList& list, char letter, int n);
 std::vector<std::string> texts_of(const OptList& list, char letter);
 
-// Bulk maps.
-struct PresenceEntry { char letter; int* target; };
-struct FirstNumberEntry { char letter; int* target; int fallback; };
-struct NumberFlagEntry { int number; int* target; };
-void map_presence(const OptList& list, std::initializer_list<PresenceEntry> entries);
-void map_first_number(const OptList& list, std::initializer_list<FirstNumberEntry> entries);
-void map_number_flags(const OptList& list, std::initializer_list<NumberFlagEntry> entries);
-
 // Shorthands.
 bool expand_shorthand(OptList& list, const OptList& shorthand);
 bool split_double_slash(OptList& list, char separator);
 
-// Ordering and ranges.
-void sort_list(OptList& list, bool by_text);
+// Ranges.
 RangeList build_ranges(const OptList& list, char on, char off, bool as_off_positions);
 int range_test(const RangeList& ranges, int n);
 

@@ -175,7 +175,5 @@ TEST(Lookups, SelectPairRenumbersAndExtremes) {
     OptList n = select_letter(l.numbers, 'N');
     EXPECT_EQ(extreme_number(n, true), 4);
     EXPECT_EQ(extreme_number(n, false), -1);
-    EXPECT_EQ(has_number(n, 4), 4);
-    EXPECT_EQ(has_number(n, 0), 0);
 }
 }  // namespace
