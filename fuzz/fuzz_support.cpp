@@ -1,7 +1,7 @@
 #include "fuzz_support.h"
 
 #include "terminal/console_services.h"
-#include "io/counted_alloc.h"
+#include "io/process_end.h"
 
 FuzzInput split_fuzz_input(const uint8_t* data, std::size_t size, std::size_t max_args) {
     FuzzInput in;
@@ -66,12 +66,13 @@ void install_silent_console() { set_console(&silent); }
 namespace {
 // A fatal stop of the program (lack of memory, a failed write) ends the
 // process with _exit, which libFuzzer would not see as a crash and would
-// not keep the input of. Every target turns it into an abort instead.
-[[noreturn]] void fatal_stop_is_a_finding() {
+// not keep the input of. Every target turns it into an abort instead, from
+// the first clean-up step of the process's end.
+void fatal_stop_is_a_finding() {
+    if (!ending_fatally()) return;
     std::fprintf(stderr, "fatal stop of the program (see the message that follows)\n");
     std::abort();
 }
-const bool fatal_trap_installed = (set_fatal_flush_hook(
-                                       [] { fatal_stop_is_a_finding(); }),
-                                   true);
+const bool fatal_trap_installed =
+    (on_process_end(EndStep::SilenceSpeaker, fatal_stop_is_a_finding), true);
 }  // namespace

@@ -1,7 +1,6 @@
 // Option recognition and list building on arbitrary argument vectors: the
 // option count, the three lists, code runs, shorthands, "//" splitting,
-// sorting, the letter scanner and the ranges.
-#include <algorithm>
+// the letter scanner and the ranges.
 #include <cstring>
 
 #include "fuzz_support.h"
@@ -18,18 +17,18 @@ void check_ranges(const OptList& numbers, char on, char off) {
         // overlaps, though it may hold empty gaps (first > last).
         int previous_first = -1, previous_end = -1;
         for (std::size_t i = 0; i < r.size(); ++i) {
-            FUZZ_CHECK(r[i].number >= (as_off ? 0 : 1));
-            FUZZ_CHECK(r[i].number >= previous_first);
-            previous_first = r[i].number;
-            if (r[i].aux < 0) {
+            FUZZ_CHECK(r[i].first >= (as_off ? 0 : 1));
+            FUZZ_CHECK(r[i].first >= previous_first);
+            previous_first = r[i].first;
+            if (r[i].last < 0) {
                 FUZZ_CHECK(i + 1 == r.size());
-                FUZZ_CHECK(!as_off || r[i].number > previous_end);
+                FUZZ_CHECK(!as_off || r[i].first > previous_end);
             } else if (as_off) {
-                if (r[i].aux < r[i].number) continue;
-                FUZZ_CHECK(r[i].number > previous_end);
-                previous_end = r[i].aux;
+                if (r[i].last < r[i].first) continue;
+                FUZZ_CHECK(r[i].first > previous_end);
+                previous_end = r[i].last;
             } else {
-                FUZZ_CHECK(r[i].aux >= r[i].number);
+                FUZZ_CHECK(r[i].last >= r[i].first);
             }
         }
         // Past the last closed range, a number never comes back in.
@@ -84,12 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     split_double_slash(split, ';');
     for (const OptNode& n : split) FUZZ_CHECK(n.has_text);
 
-    OptList sorted = lists.numbers;
-    sort_list(sorted, false);
-    FUZZ_CHECK(std::is_sorted(sorted.begin(), sorted.end(),
-                              [](const OptNode& a, const OptNode& b) { return a.number < b.number; }));
-    sort_list(split, true);
-
     for (const auto& [on, off] : {std::pair{'l', 'L'}, {'s', 'S'}, {'i', 'I'}, {'o', 'O'}})
         check_ranges(lists.numbers, on, off);
 
@@ -101,7 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     (void)join_texts(lists.strings);
     (void)texts_of(lists.strings, 'g');
     (void)first_number(lists.numbers, 'x', -1);
-    (void)has_number(lists.numbers, 0);
 
     ArgList joined = join_arglists(count + 1, args, args.size(), args);
     FUZZ_CHECK(joined.size() == count + 1 + args.size());

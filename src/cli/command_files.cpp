@@ -1,10 +1,10 @@
 #include "cli/command_files.h"
 
-
 #include "cli/invocation.h"
 #include "io/line_reader.h"
 #include "inputs/file_names.h"
-#include "io/counted_alloc.h"
+#include "io/process_end.h"
+#include "options/option_table.h"
 
 namespace {
 constexpr std::size_t max_tokens = 32767;

@@ -6,8 +6,8 @@
 #include "help/help.h"
 #include "engine/run_filter.h"
 #include "cli/command_files.h"
-#include "io/counted_alloc.h"
 #include "io/file_errors.h"
+#include "io/process_end.h"
 #include "io/line_reader.h"
 #include "io/out_stream.h"
 
@@ -41,22 +41,19 @@ int16_t run_segments(const ArgList& args, const OptList& shorthand) {
 
 int vorel_main(int argc, char** argv, char** envp) {
     file_size_limit_as_write_error();
+    // Output written so far leaves before the program waits for more input,
+    // and before the process ends, however it ends.
     set_read_wait_hook(flush_all_streams);
-    set_fatal_flush_hook(flush_all_streams);
+    on_process_end(EndStep::FlushStreams, flush_all_streams);
 
     ArgList args;
     args.reserve(static_cast<std::size_t>(argc));
     for (int i = 0; i < argc; ++i) args.emplace_back(argv[i]);
     if (args.empty()) args.emplace_back("vorel");
-    if (show_long_option(args)) {
-        flush_all_streams();
-        return 0;
-    }
+    if (show_long_option(args)) return 0;
     // The shell integration's helper; see env/env_store.h.
     if (args.size() == 2 && is_env_pending_option(args[1])) {
-        int status = print_env_pending(args[1]);
-        flush_all_streams();
-        return status;
+        return print_env_pending(args[1]);
     }
 
     const OptList shorthand = build_shorthand_list(envp);
@@ -71,6 +68,5 @@ int vorel_main(int argc, char** argv, char** envp) {
         result = run_segments(final_args, shorthand);
         ran = true;
     }
-    flush_all_streams();
     return ran ? (result & 0xff) : 0;
 }

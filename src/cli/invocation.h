@@ -14,4 +14,6 @@ OptList build_shorthand_list(char** envp);
 int16_t run_segments(const ArgList& args, const OptList& shorthand);
 
 // The whole invocation; returns the exit status (low 8 bits of the outcome).
+// Output may still be buffered: the caller ends the process with
+// end_process (io/process_end.h), which flushes it.
 int vorel_main(int argc, char** argv, char** envp);

@@ -1,3 +1,4 @@
 #include "cli/invocation.h"
+#include "io/process_end.h"
 
-int main(int argc, char** argv, char** envp) { return vorel_main(argc, argv, envp); }
+int main(int argc, char** argv, char** envp) { end_process(vorel_main(argc, argv, envp)); }

@@ -1,9 +1,7 @@
 #include "console/screen.h"
 
-#include <cstdlib>
-
 #include "terminal/console_services.h"
-#include "io/out_stream.h"
+#include "io/process_end.h"
 
 namespace {
 
@@ -13,14 +11,11 @@ constexpr std::size_t screen_slots = 11;
 // their own.
 int16_t process_break_code = 0;
 
-// Silences the speaker, gives the terminal its mode back, writes out what
-// is buffered and ends the process; nothing else is written.
+// Ends the process with the break exit code through its one end, which
+// silences the speaker, gives the terminal its mode back and writes out what
+// is buffered; nothing else is written.
 [[noreturn]] void break_routine(bool can_flush) {
-    ConsoleServices& con = console();
-    con.tone_off();
-    con.release_keyboard();
-    if (can_flush) flush_all_streams();
-    std::exit(process_break_code & 0xff);
+    end_process(process_break_code & 0xff, can_flush);
 }
 
 }  // namespace

@@ -1,15 +1,16 @@
 #include "env/env_edit.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "env/env_chain.h"
+#include "io/process_end.h"
 
 namespace {
 
 // The program's own block is stored so that later runs of this process see
-// its changes; the file is of no use once the process ends. The handler
-// allocates nothing: it may run after a fatal stop for lack of memory.
+// its changes; the file is of no use once the process ends, however it ends.
+// The clean-up allocates nothing: it may run after a fatal stop for lack of
+// memory.
 EnvOwner own_stored;
 char own_folder[4096];
 bool own_cleanup_registered = false;
@@ -67,7 +68,8 @@ void finish_env(const EnvSettings& s, EnvState& st) {
             folder.size() < sizeof own_folder) {
             own_stored = b.owner;
             std::memcpy(own_folder, folder.c_str(), folder.size() + 1);
-            own_cleanup_registered = std::atexit(remove_own_image) == 0;
+            on_process_end(EndStep::RemoveOwnEnvImage, remove_own_image);
+            own_cleanup_registered = true;
         }
     }
     close_env_store(store);

@@ -8,8 +8,8 @@
 #include <unistd.h>
 #include <utility>
 
-#include "io/counted_alloc.h"
 #include "io/file_errors.h"
+#include "io/process_end.h"
 #include "io/sys_io.h"
 #include "text/compare.h"
 

@@ -2,16 +2,13 @@
 // container and string of the program is counted as well: a run that
 // releases what it allocated leaves the count where it found it.
 #include "io/counted_alloc.h"
-#include "io/sys_io.h"
+#include "io/process_end.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <new>
-#include <unistd.h>
 
 namespace {
 long live_blocks = 0;
-FatalFlushHook fatal_flush = nullptr;
 
 void* allocate(std::size_t size) {
     if (size == 0) size = 1;
@@ -40,21 +37,6 @@ void deallocate(void* p) {
 long alloc_count() { return live_blocks; }
 void* counted_alloc(std::size_t size) { return allocate(size); }
 void release(void* block) { deallocate(block); }
-void set_fatal_flush_hook(FatalFlushHook hook) { fatal_flush = hook; }
-
-void fail_lack_of_memory() {
-    // No allocation may happen here: we are out of memory.
-    static const char msg[] = "\nLack of memory.";
-    fail_with_message(msg, sizeof msg - 1);
-}
-
-void fail_with_message(const char* message, std::size_t n) {
-    FatalFlushHook hook = fatal_flush;
-    fatal_flush = nullptr;
-    if (hook) hook();
-    if (message) write_fully(2, message, n);
-    _exit(1);
-}
 
 void* operator new(std::size_t n) { return allocate(n); }
 void* operator new[](std::size_t n) { return allocate(n); }

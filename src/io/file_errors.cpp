@@ -4,7 +4,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "io/counted_alloc.h"
+#include "io/process_end.h"
 
 namespace {
 void append(char* msg, std::size_t cap, std::size_t& len, const char* text) {

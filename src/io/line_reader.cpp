@@ -154,8 +154,6 @@ void close_text_input(TextInput& in) {
     in = TextInput{};
 }
 
-bool text_input_open(const TextInput& in) { return in.buf != nullptr; }
-
 bool read_line(TextInput& in, std::string_view& line) {
     ensure_process_state();
     const std::size_t limit = width > 0 ? static_cast<std::size_t>(width) : 1;

@@ -49,7 +49,6 @@ TextInput& standard_input();
 // be opened.
 bool open_text_file(TextInput& in, const char* path);
 void close_text_input(TextInput& in);
-bool text_input_open(const TextInput& in);
 
 // The next line, or false at the end of the input. A read that has to wait
 // (EAGAIN: a descriptor set not to block) waits for the bytes; a read that

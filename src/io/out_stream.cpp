@@ -7,7 +7,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-#include "io/counted_alloc.h"
+#include "io/process_end.h"
 #include "io/sys_io.h"
 
 namespace {

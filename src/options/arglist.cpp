@@ -1,6 +1,6 @@
 #include "options/arglist.h"
 
-#include <cstring>
+#include "options/option_table.h"
 
 ArgList join_arglists(std::size_t k, const ArgList& a, std::size_t m, const ArgList& b) {
     ArgList out;
@@ -24,7 +24,7 @@ bool find_option_letter(OptionScanner& scan, const ArgList& args, std::size_t op
                 scan.offset = 0;
                 return true;
             }
-            if (std::strchr(string_letters, c)) break;
+            if (option_kind(c) == OptionKind::String) break;  // the rest is its value
         }
     }
     return false;

@@ -5,20 +5,14 @@
 
 using ArgList = std::vector<std::string>;
 
-// The letter classes of the option grammar.
-inline constexpr const char* flag_letters = "hHvVa";
-inline constexpr const char* number_letters = "lLsSiIoOkKCMjJNnwWxX#/G+.cyYtT=&zZ!";
-inline constexpr const char* string_letters = "beBEqrQRdDgmuUpPfF^:<~;A$*`";
-
 // Copies of the first k entries of a, then the first m entries of b.
 ArgList join_arglists(std::size_t k, const ArgList& a, std::size_t m, const ArgList& b);
 
 // Scanner of option letters across the option strings of an ArgList; a fresh
-// scanner (or reset()) starts at entry 1, offset 0.
+// scanner starts at entry 1, offset 0.
 struct OptionScanner {
     std::size_t index = 1;
     std::size_t offset = 0;
-    void reset() { index = 1; offset = 0; }
 };
 
 // Finds the next occurrence of `letter` among the letters (not the values) of

@@ -30,19 +30,19 @@ std::size_t count_option_strings(const ArgList& args) {
         bool plain = false;
         bool at_seen = false;
         for (std::size_t i = 1; i < s.size(); ++i) {
-            char c = s[i];
-            if (in_set(string_letters, c)) break;
-            if (in_set(number_letters, c)) {
+            const OptionKind kind = option_kind(s[i]);
+            if (kind == OptionKind::String) break;  // the rest is its value
+            if (kind == OptionKind::None) {
+                plain = true;
+                break;
+            }
+            if (kind == OptionKind::Last) at_seen = true;
+            if (kind == OptionKind::Number) {
                 std::size_t j = i + 1;
                 if (j < s.size() && s[j] == '-') ++j;
                 while (j < s.size() && is_digit(s[j])) ++j;
                 i = j - 1;
-                continue;
             }
-            if (in_set(flag_letters, c)) continue;
-            if (c == '@') { at_seen = true; continue; }
-            plain = true;
-            break;
         }
         if (plain) break;
         ++count;
@@ -55,7 +55,7 @@ bool has_option_letter(std::size_t option_count, const ArgList& args, char lette
     for (std::size_t a = 1; a <= option_count && a < args.size(); ++a) {
         const std::string& s = args[a];
         std::size_t end = 0;
-        while (end < s.size() && !in_set(string_letters, s[end])) ++end;
+        while (end < s.size() && option_kind(s[end]) != OptionKind::String) ++end;
         for (std::size_t i = 1; i < end; ++i)
             if (s[i] == letter) return true;
     }
@@ -92,7 +92,7 @@ OptList build_option_list(const ArgList& args, std::size_t option_count, const c
                 list.push_back(std::move(n));
                 continue;
             }
-            if (in_set(string_letters, c)) break;
+            if (option_kind(c) == OptionKind::String) break;  // a stop letter
         }
     }
     return list;
@@ -196,12 +196,6 @@ OptList select_pair(const OptList& list, char letter, int p, int q) {
     return out;
 }
 
-int has_number(const OptList& list, int n) {
-    for (const OptNode& node : list)
-        if (node.number == n) return n != 0 ? n : 1;
-    return 0;
-}
-
 int extreme_number(const OptList& list, bool want_largest) {
     if (list.empty()) return 0;
     int best = list.front().number;
@@ -241,19 +235,6 @@ std::vector<std::string> texts_of(const OptList& list, char letter) {
     return out;
 }
 
-void map_presence(const OptList& list, std::initializer_list<PresenceEntry> entries) {
-    for (const PresenceEntry& e : entries) *e.target = has_letter(list, e.letter) ? 1 : 0;
-}
-
-void map_first_number(const OptList& list, std::initializer_list<FirstNumberEntry> entries) {
-    for (const FirstNumberEntry& e : entries) *e.target = first_number(list, e.letter, e.fallback);
-}
-
-void map_number_flags(const OptList& list, std::initializer_list<NumberFlagEntry> entries) {
-    for (const NumberFlagEntry& e : entries)
-        if (has_number(list, e.number)) *e.target = 1;
-}
-
 bool expand_shorthand(OptList& list, const OptList& shorthand) {
     bool replaced = false;
     for (OptNode& n : list) {
@@ -284,22 +265,8 @@ bool split_double_slash(OptList& list, char separator) {
     return split;
 }
 
-void sort_list(OptList& list, bool by_text) {
-    if (by_text)
-        std::stable_sort(list.begin(), list.end(),
-                         [](const OptNode& a, const OptNode& b) { return a.text < b.text; });
-    else
-        std::stable_sort(list.begin(), list.end(),
-                         [](const OptNode& a, const OptNode& b) { return a.number < b.number; });
-}
-
 namespace {
-OptNode range_node(int first, int last) {
-    OptNode n;
-    n.number = static_cast<int16_t>(first);
-    n.aux = static_cast<int16_t>(last);
-    return n;
-}
+Range range_of(int first, int last) { return {static_cast<int16_t>(first), static_cast<int16_t>(last)}; }
 }  // namespace
 
 RangeList build_ranges(const OptList& list, char on, char off, bool as_off_positions) {
@@ -320,34 +287,34 @@ RangeList build_ranges(const OptList& list, char on, char off, bool as_off_posit
     for (;;) {
         while (off_i < offs.size() && offs[off_i] < s) ++off_i;
         if (off_i == offs.size()) {
-            if (s != 1) ranges.push_back(range_node(s, -1));
+            if (s != 1) ranges.push_back(range_of(s, -1));
             break;
         }
         int e = offs[off_i++];
-        ranges.push_back(range_node(s, e));
+        ranges.push_back(range_of(s, e));
         while (on_i < ons.size() && ons[on_i] < e) ++on_i;
         if (on_i == ons.size()) break;
         s = ons[on_i++];
     }
     if (!ons.empty() && !offs.empty() && ons.front() > offs.front())
-        ranges.insert(ranges.begin(), range_node(1, offs.front()));
+        ranges.insert(ranges.begin(), range_of(1, offs.front()));
 
     if (!as_off_positions) return ranges;
 
     // Complement, as 0-based positions.
     RangeList offr;
-    if (!ranges.empty() && ranges.front().number > 1)
-        offr.push_back(range_node(0, ranges.front().number - 2));
+    if (!ranges.empty() && ranges.front().first > 1)
+        offr.push_back(range_of(0, ranges.front().first - 2));
     for (std::size_t i = 0; i < ranges.size(); ++i) {
-        const OptNode& r = ranges[i];
-        if (r.aux < 0) break;
+        const Range& r = ranges[i];
+        if (r.last < 0) break;
         if (i + 1 < ranges.size()) {
             // A gap that covers nothing is left out: a repeated range that
             // starts at 1 would give it the last -1, which means "no end".
-            if (ranges[i + 1].number - 2 >= r.aux)
-                offr.push_back(range_node(r.aux, ranges[i + 1].number - 2));
+            if (ranges[i + 1].first - 2 >= r.last)
+                offr.push_back(range_of(r.last, ranges[i + 1].first - 2));
         } else {
-            offr.push_back(range_node(r.aux, -1));
+            offr.push_back(range_of(r.last, -1));
         }
     }
     return offr;
@@ -355,9 +322,9 @@ RangeList build_ranges(const OptList& list, char on, char off, bool as_off_posit
 
 int range_test(const RangeList& ranges, int n) {
     if (ranges.empty() || n < 0) return 1;
-    for (const OptNode& r : ranges)
-        if (r.number <= n && (r.aux < 0 || n <= r.aux)) return 0;
-    const OptNode& last = ranges.back();
-    if (last.aux >= 0 && n > last.aux) return 2;
+    for (const Range& r : ranges)
+        if (r.first <= n && (r.last < 0 || n <= r.last)) return 0;
+    const Range& last = ranges.back();
+    if (last.last >= 0 && n > last.last) return 2;
     return 1;
 }

@@ -7,17 +7,25 @@
 #include <vector>
 
 #include "options/arglist.h"
+#include "options/option_table.h"
 
 struct OptNode {
     int16_t number = 0;
-    int16_t aux = 0;        // last number of a range; negative: no end
     std::string text;
     bool has_text = false;  // string nodes carry a text, possibly empty
     char letter = 0;        // 0: no letter
 };
 
 using OptList = std::vector<OptNode>;
-using RangeList = OptList;  // number = first, aux = last (negative: open)
+
+// A closed range of numbers, both ends inside; a negative last means that
+// the range has no end.
+struct Range {
+    int16_t first = 0;
+    int16_t last = 0;
+    bool operator==(const Range&) const = default;
+};
+using RangeList = std::vector<Range>;  // ascending
 
 // Recognition.
 std::size_t count_option_strings(const ArgList& args);
@@ -42,7 +50,6 @@ OptionLists build_option_lists(const ArgList& args);
 OptList select_letters(const OptList& list, const char* letters);
 OptList select_letter(const OptList& list, char letter);
 OptList select_pair(const OptList& list, char letter, int p, int q);
-int has_number(const OptList& list, int n);
 int extreme_number(const OptList& list, bool want_largest);
 std::string join_texts(const OptList& list);
 bool has_letter(const OptList& list, char letter);
@@ -52,20 +59,11 @@ int first_number(const OptList& list, char letter, int fallback);
 bool has_letter_number(const OptList& list, char letter, int n);
 std::vector<std::string> texts_of(const OptList& list, char letter);
 
-// Bulk maps.
-struct PresenceEntry { char letter; int* target; };
-struct FirstNumberEntry { char letter; int* target; int fallback; };
-struct NumberFlagEntry { int number; int* target; };
-void map_presence(const OptList& list, std::initializer_list<PresenceEntry> entries);
-void map_first_number(const OptList& list, std::initializer_list<FirstNumberEntry> entries);
-void map_number_flags(const OptList& list, std::initializer_list<NumberFlagEntry> entries);
-
 // Shorthands.
 bool expand_shorthand(OptList& list, const OptList& shorthand);
 bool split_double_slash(OptList& list, char separator);
 
-// Ordering and ranges.
-void sort_list(OptList& list, bool by_text);
+// Ranges.
 RangeList build_ranges(const OptList& list, char on, char off, bool as_off_positions);
 int range_test(const RangeList& ranges, int n);
 

@@ -9,9 +9,9 @@ namespace {
 
 // The part [from, to) of off range r that lies inside the first c
 // characters; empty when from >= to.
-void clip(const OptNode& r, std::size_t c, std::size_t& from, std::size_t& to) {
-    from = r.number > 0 ? static_cast<std::size_t>(r.number) : 0;
-    to = r.aux < 0 ? c : std::min<std::size_t>(static_cast<std::size_t>(r.aux) + 1, c);
+void clip(const Range& r, std::size_t c, std::size_t& from, std::size_t& to) {
+    from = r.first > 0 ? static_cast<std::size_t>(r.first) : 0;
+    to = r.last < 0 ? c : std::min<std::size_t>(static_cast<std::size_t>(r.last) + 1, c);
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ LettersSettings read_letters_settings(const OptionLists& lists) {
 std::size_t count_letters_cut(std::string_view line, const RangeList& off) {
     const std::size_t c = body_length(line);
     std::size_t removed = 0, from, to;
-    for (const OptNode& r : off) {
+    for (const Range& r : off) {
         clip(r, c, from, to);
         if (from < to) removed += to - from;
     }
@@ -37,7 +37,7 @@ std::size_t cut_letters(std::string& line, const RangeList& off) {
     const std::size_t c = body_length(line);
     char* s = line.data();
     std::size_t w = 0, r = 0, from, to;  // write and read positions
-    for (const OptNode& range : off) {   // ascending and disjoint
+    for (const Range& range : off) {     // ascending and disjoint
         clip(range, c, from, to);
         if (from >= to || to <= r) continue;
         if (from < r) from = r;

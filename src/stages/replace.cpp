@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "io/counted_alloc.h"
+#include "io/process_end.h"
 #include "text/compare.h"
 
 namespace {

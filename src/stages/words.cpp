@@ -46,8 +46,8 @@ void word_cut_spans(std::string_view line, const RangeList& off, std::vector<Wor
         ++index;
         return true;
     };
-    for (const OptNode& r : off) {
-        const long first = r.number, last = r.aux;  // last < 0: open
+    for (const Range& r : off) {
+        const long first = r.first, last = r.last;  // last < 0: open
         if (last >= 0 && last < first) continue;    // covers nothing
         while (index < first)
             if (!next_word()) return;

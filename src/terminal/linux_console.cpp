@@ -3,8 +3,9 @@
 // Screen control goes to the controlling terminal (/dev/tty) through its
 // terminfo entry; keys are read from it in raw mode, never from standard
 // input, which carries the lines. Whatever happens, the terminal gets its
-// own mode back and the speaker falls silent: at the end of a key read, on
-// break, at exit, on a fatal error and on a signal that ends the process.
+// own mode back and the speaker falls silent: at the end of a key read, at
+// every end of the process (its clean-up list, io/process_end.h) and on a
+// signal that ends the process (in the handler, async-signal-safe).
 //
 // Breaks: SIGINT and SIGQUIT only set a flag; the terminal's interrupt and
 // quit keys send them in raw mode too. Every place where the program waits
@@ -19,7 +20,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -31,7 +31,7 @@
 #include "terminal/key_decoder.h"
 #include "terminal/speaker.h"
 #include "terminal/terminfo.h"
-#include "io/counted_alloc.h"
+#include "io/process_end.h"
 #include "io/line_reader.h"
 #include "io/sys_io.h"
 
@@ -87,8 +87,6 @@ void emergency_cleanup() {
     speaker_emergency_off();
 }
 
-void at_exit_cleanup() { emergency_cleanup(); }
-
 void on_ending_signal(int sig) {
     emergency_cleanup();
     raise(sig);  // installed with SA_RESETHAND: the default action ends us now
@@ -105,11 +103,6 @@ void on_stop_signal(int) {
     errno = saved_errno;
 }
 
-void fatal_cleanup() {
-    flush_all_streams();
-    emergency_cleanup();
-}
-
 void install_if_default(int sig, void (*handler)(int), int flags) {
     struct sigaction old;
     if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) return;
@@ -122,13 +115,14 @@ void install_if_default(int sig, void (*handler)(int), int flags) {
 }
 
 // Once something needs undoing (raw mode, a sounding speaker), every way out
-// of the process undoes it.
+// of the process undoes it: the process's end gives the terminal back (the
+// speaker registers its own silence), and a signal whose default action ends
+// the process does both in its handler.
 void guard_exits() {
     static bool done = false;
     if (done) return;
     done = true;
-    std::atexit(at_exit_cleanup);
-    set_fatal_flush_hook(fatal_cleanup);
+    on_process_end(EndStep::RestoreTerminal, restore_mode);
     for (int sig : {SIGHUP, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ})
         install_if_default(sig, on_ending_signal, SA_RESETHAND | SA_NODEFER);
     install_if_default(SIGTSTP, on_stop_signal, SA_RESTART);

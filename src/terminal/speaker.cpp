@@ -5,13 +5,13 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <linux/input.h>
 #include <linux/kd.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "io/process_end.h"
 #include "terminal/shared_lib.h"
 
 namespace {
@@ -149,7 +149,7 @@ void probe(int console_fd) {
     else if (open_tone_ioctl(console_fd)) kind = Kind::ToneIoctl;
     else if (open_synth()) kind = Kind::Synth;
     else kind = Kind::Silent;
-    std::atexit([] {
+    on_process_end(EndStep::SilenceSpeaker, [] {
         speaker_emergency_off();
         close_synth();
         if (owns_device_fd) close(device_fd);

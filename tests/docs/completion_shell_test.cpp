@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "docs/doc_run.h"
-#include "options/arglist.h"
+#include "options/option_table.h"
 #include "support/terminal_session.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "docs/doc_run.h"
-#include "options/arglist.h"
+#include "options/option_table.h"
 
 namespace {
 

@@ -5,6 +5,11 @@
 #include "options/option_store.h"
 #include "support/args.h"
 
+// Ranges print as [first, last] in failure messages (found beside Range).
+static void PrintTo(const Range& r, std::ostream* os) {
+    *os << "[" << r.first << ", " << r.last << "]";
+}
+
 namespace {
 
 struct CountCase {
@@ -109,15 +114,12 @@ TEST(Split, EmptyPiecesAndTrailingSeparator) {
     EXPECT_EQ(split_to_list(";a;;b;", ';', 0).size(), 4u);
 }
 
-std::vector<std::pair<int, int>> ranges_of(std::vector<std::string> args, bool off) {
-    OptionLists l = build_option_lists(with_program(args));
-    std::vector<std::pair<int, int>> out;
-    for (const OptNode& n : build_ranges(l.numbers, 'i', 'I', off)) out.emplace_back(n.number, n.aux);
-    return out;
+RangeList ranges_of(std::vector<std::string> args, bool off) {
+    return build_ranges(build_option_lists(with_program(args)).numbers, 'i', 'I', off);
 }
 
 TEST(Ranges, BuiltFromOnAndOffNumbers) {
-    using R = std::vector<std::pair<int, int>>;
+    using R = RangeList;
     EXPECT_EQ(ranges_of({"-I5"}, false), (R{{1, 5}}));
     EXPECT_EQ(ranges_of({"-i3"}, false), (R{{3, -1}}));
     EXPECT_EQ(ranges_of({"-i3", "-I5", "-i8"}, false), (R{{3, 5}, {8, -1}}));
@@ -131,7 +133,7 @@ TEST(Ranges, BuiltFromOnAndOffNumbers) {
 }
 
 TEST(Ranges, ComplementAsZeroBasedOffPositions) {
-    using R = std::vector<std::pair<int, int>>;
+    using R = RangeList;
     // Keep 3..5: off 0..1 and 5.. (0-based).
     EXPECT_EQ(ranges_of({"-i3", "-I5"}, true), (R{{0, 1}, {5, -1}}));
     // Keep 1..2 and 5..: off 2..3 only.
@@ -173,7 +175,5 @@ TEST(Lookups, SelectPairRenumbersAndExtremes) {
     OptList n = select_letter(l.numbers, 'N');
     EXPECT_EQ(extreme_number(n, true), 4);
     EXPECT_EQ(extreme_number(n, false), -1);
-    EXPECT_EQ(has_number(n, 4), 4);
-    EXPECT_EQ(has_number(n, 0), 0);
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -64,6 +65,11 @@ PtySession::PtySession(const std::vector<std::string>& args, const PtyOptions& o
             dup2(out, 1);
         }
         putenv(term.data());
+        for (const std::string& e : opt.env) {
+            const std::size_t eq = e.find('=');
+            if (eq == std::string::npos) unsetenv(e.c_str());
+            else setenv(e.substr(0, eq).c_str(), e.c_str() + eq + 1, 1);
+        }
         for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTSTP}) ::signal(sig, SIG_DFL);
         execv(argv[0], argv.data());
         _exit(127);

@@ -17,6 +17,9 @@ struct PtyOptions {
     std::string term = "xterm";
     std::string stdout_path;        // standard output to this file instead of the terminal
     unsigned short columns = 80, rows = 24;
+    // Changes to the inherited environment: "NAME=value" sets NAME, a bare
+    // "NAME" removes it.
+    std::vector<std::string> env;
 };
 
 class PtySession {
