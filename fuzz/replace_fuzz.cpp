@@ -4,6 +4,7 @@
 // arguments.
 #include <string>
 
+#include "engine/outcome.h"
 #include "fuzz_support.h"
 #include "text/compare.h"
 #include "stages/replace.h"

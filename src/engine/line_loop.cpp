@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "io/line_reader.h"
-#include "text/blanks.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 #include "engine/run_filter.h"
 
 #include <charconv>
-#include <cstring>
 
 #include "engine/fast_path.h"
 #include "engine/line_loop.h"
