@@ -1,13 +1,18 @@
 // Every stage function on arbitrary lines with settings read by the stages'
-// own readers from arbitrary arguments: each stage alone on every line (with
-// the checks that hold for it), then the whole chain in the loop's order.
+// own readers from arbitrary arguments: each stage of the loop's list alone
+// on every line (with the checks that hold for it), then the whole list in
+// the loop's order.
 #include <string>
 
-#include "engine/run_filter.h"
-#include "engine/run_settings.h"
+#include "engine/line_stages.h"
+#include "engine/outcome.h"
 #include "fuzz_support.h"
 
 namespace {
+
+using Settings = LineStages::Settings;
+using States = LineStages::States;
+
 std::size_t final_newlines(std::string_view s) {
     std::size_t n = 0;
     while (n < s.size() && s[s.size() - 1 - n] == '\n') ++n;
@@ -16,81 +21,93 @@ std::size_t final_newlines(std::string_view s) {
 
 // A bound on what replacement and prefixing can make of `length`
 // characters, so that no input asks for more memory than a run would get.
-bool growth_bounded(const RunSettings& s, std::size_t length) {
+bool growth_bounded(const Settings& s, std::size_t length) {
     constexpr std::size_t limit = std::size_t{1} << 24;
     std::size_t n = length;
-    if (!replacement_bounded(s.replace, n, limit)) return false;
-    if (s.prefix_chars.active) n *= s.prefix_chars.text.size() + 1;
+    if (!replacement_bounded(s.get<ReplaceStage>(), n, limit)) return false;
+    const PrefixCharsSettings& prefix = s.get<PrefixCharsStage>();
+    if (prefix.active) n *= prefix.text.size() + 1;
     return n <= limit;
 }
 
-// Each stage alone on a fresh copy of the line.
-void each_alone(const RunSettings& s, StageStates& st, std::string_view text, Events& ev) {
-    Line line;
-    auto fresh = [&]() { line.reset(text); };
+// What holds for one stage run alone on `text`, given its result `line`
+// and its answer `p`. A stage without checks of its own only has to run.
+template <class Stage>
+void check_alone(Stage, const typename Stage::Settings&, std::string_view, const Line&, Pass) {}
 
-    fresh();
-    (void)toggles_stage(s.toggles, st.toggles, line, ev);
+void check_alone(TogglesStage, const TogglesSettings&, std::string_view text, const Line& line, Pass) {
     FUZZ_CHECK(line.text() == text);
+}
 
-    fresh();
-    std::size_t cut = s.letters.active ? count_letters_cut(text, s.letters.off) : 0;
-    (void)letters_stage(s.letters, st.letters, line, ev);
+void check_alone(LettersStage, const LettersSettings& s, std::string_view text, const Line& line, Pass) {
+    const std::size_t cut = s.active ? count_letters_cut(text, s.off) : 0;
     FUZZ_CHECK(line.size() + cut == text.size());
     FUZZ_CHECK(final_newlines(line.text()) == final_newlines(text));
+}
 
-    fresh();
-    (void)words_stage(s.words, st.words, line, ev);
+void check_alone(WordsStage, const WordsSettings&, std::string_view text, const Line& line, Pass) {
     FUZZ_CHECK(line.size() <= text.size());
     FUZZ_CHECK(final_newlines(line.text()) == final_newlines(text));
+}
 
-    fresh();
-    Pass p = delimiters_stage(s.delimiters, st.delimiters, line, ev);
-    if (s.delimiters.active) {
-        auto span = locate_pairs(text, s.delimiters.lefts, s.delimiters.rights, s.delimiters.search);
-        FUZZ_CHECK((p == Pass::Drop) == !span);
-        if (span) FUZZ_CHECK(line.text() == text.substr(span->start, span->length));
-    }
+void check_alone(DelimitersStage, const DelimitersSettings& s, std::string_view text, const Line& line,
+                 Pass p) {
+    if (!s.active) return;
+    auto span = locate_pairs(text, s.lefts, s.rights, s.search);
+    FUZZ_CHECK((p == Pass::Drop) == !span);
+    if (span) FUZZ_CHECK(line.text() == text.substr(span->start, span->length));
+}
 
-    fresh();
-    (void)replace_stage(s.replace, st.replace, line, ev);
-
-    fresh();
-    p = grip_stage(s.grip, st.grip, line, ev);
-    if (s.grip.active && grip_test(text, s.grip.strings, s.grip.mode, s.grip.all_required))
-        FUZZ_CHECK(p == Pass::Keep);
+void check_alone(GripStage, const GripSettings& s, std::string_view text, const Line& line, Pass p) {
+    if (s.active && grip_test(text, s.strings, s.mode, s.all_required)) FUZZ_CHECK(p == Pass::Keep);
     FUZZ_CHECK(line.text() == text);
+}
 
-    fresh();
-    (void)mask_filter_stage(s.mask, st.mask, line, ev);
-    FUZZ_CHECK(line.size() <= text.size() || !s.mask.active || !s.mask.post.chars.empty());
+void check_alone(MaskFilterStage, const MaskFilterSettings& s, std::string_view text, const Line& line,
+                 Pass) {
+    FUZZ_CHECK(line.size() <= text.size() || !s.active || !s.post.chars.empty());
+}
 
-    fresh();
-    (void)tabs_stage(s.tabs, st.tabs, line, ev);
+void check_alone(TabsStage, const TabsSettings& s, std::string_view text, const Line& line, Pass) {
     FUZZ_CHECK(line.size() == text.size());
-    if (s.tabs.active) FUZZ_CHECK(line.text().find('\t') == std::string_view::npos);
+    if (s.active) FUZZ_CHECK(line.text().find('\t') == std::string_view::npos);
+}
 
-    fresh();
-    (void)trim_stage(s.trim, st.trim, line, ev);
+void check_alone(TrimStage, const TrimSettings&, std::string_view text, const Line& line, Pass) {
     FUZZ_CHECK(line.size() <= text.size());
     FUZZ_CHECK(final_newlines(line.text()) == final_newlines(text));
+}
 
-    fresh();
-    (void)absorb_stage(s.absorb, st.absorb, line, ev);
-    FUZZ_CHECK(line.size() <= text.size());
-
-    fresh();
-    (void)letter_case_stage(s.letter_case, st.letter_case, line, ev);
+void check_alone(NewlinesStage, const NewlinesSettings& s, std::string_view text, const Line& line, Pass) {
     FUZZ_CHECK(line.size() == text.size());
+    if (s.active) FUZZ_CHECK(line.text().find('\n') == std::string_view::npos);
+}
 
-    fresh();
-    (void)prefix_chars_stage(s.prefix_chars, st.prefix_chars, line, ev);
+void check_alone(AbsorbStage, const AbsorbSettings&, std::string_view text, const Line& line, Pass) {
+    FUZZ_CHECK(line.size() <= text.size());
+}
 
-    fresh();
-    p = nongrip_stage(s.nongrip, st.nongrip, line, ev);
+void check_alone(LetterCaseStage, const LetterCaseSettings&, std::string_view text, const Line& line,
+                 Pass) {
+    FUZZ_CHECK(line.size() == text.size());
+}
+
+void check_alone(NonGripStage, const NonGripSettings& s, std::string_view text, const Line&, Pass p) {
     FUZZ_CHECK((p == Pass::Drop) ==
-               (s.nongrip.active &&
-                nongrip_test(text, s.nongrip.strings, s.nongrip.all_required, s.nongrip.ignore_case)));
+               (s.active && nongrip_test(text, s.strings, s.all_required, s.ignore_case)));
+}
+
+// Each stage of the list alone on a fresh copy of the line.
+template <class... Stages>
+void each_alone(StageList<Stages...>, const Settings& s, States& st, std::string_view text, Events& ev) {
+    auto one = [&](auto stage) {
+        using Stage = decltype(stage);
+        Line line;
+        line.reset(text);
+        const Pass p = Stage::run(s.get<Stage>(), st.get<Stage>(), line, ev);
+        check_alone(stage, s.get<Stage>(), text, line, p);
+    };
+    (one(Stages{}), ...);
 }
 
 }  // namespace
@@ -98,14 +115,13 @@ void each_alone(const RunSettings& s, StageStates& st, std::string_view text, Ev
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FuzzInput in = split_fuzz_input(data, size);
     OptionLists lists = build_option_lists(in.args);
-    RunSettings s;
-    read_line_stage_settings(lists, s);
+    const Settings s = LineStages::read(lists);
     if (!growth_bounded(s, in.text.size())) return 0;
 
     Events ev = read_events(lists);
-    StageStates alone, chained;
+    States alone, chained;
     for_each_line(in.text, [&](std::string_view line) {
-        each_alone(s, alone, line, ev);
+        each_alone(LineStages{}, s, alone, line, ev);
         Line chained_line;
         chained_line.reset(line);
         (void)run_line_stages(s, chained, chained_line, ev);

@@ -22,27 +22,9 @@ LoopSettings read_loop_settings(const OptionLists& lists) {
     s.y1 = has_letter_number(lists.numbers, 'y', 1);
     if (s.y0 && s.y1) s.y0 = false;
     s.Y0 = has_letter_number(lists.numbers, 'Y', 0);
-    s.Y1 = has_letter_number(lists.numbers, 'Y', 1);
     if (s.Y0) {
-        s.Y1 = true;
         s.y0 = true;
         s.y1 = false;
     }
     return s;
-}
-
-void read_line_stage_settings(const OptionLists& lists, RunSettings& s) {
-    s.toggles = read_toggles_settings(lists);
-    s.letters = read_letters_settings(lists);
-    s.words = read_words_settings(lists);
-    s.delimiters = read_delimiters_settings(lists);
-    s.replace = read_replace_settings(lists);
-    s.grip = read_grip_settings(lists);
-    s.mask = read_mask_filter_settings(lists);
-    s.tabs = read_tabs_settings(lists);
-    s.trim = read_trim_settings(lists);
-    s.absorb = read_absorb_settings(lists);
-    s.letter_case = read_letter_case_settings(lists);
-    s.prefix_chars = read_prefix_chars_settings(lists);
-    s.nongrip = read_nongrip_settings(lists);
 }

@@ -4,6 +4,7 @@
 #include "text/events.h"
 #include "text/line.h"
 #include "options/option_store.h"
+#include "stages/stage.h"
 
 struct AbsorbSettings {
     bool active = false;  // -a
@@ -15,3 +16,5 @@ AbsorbSettings read_absorb_settings(const OptionLists& lists);
 
 // Event 12 when the line changed; never drops the line.
 Pass absorb_stage(const AbsorbSettings& s, AbsorbState& st, Line& line, Events& ev);
+
+using AbsorbStage = StageOf<AbsorbSettings, AbsorbState, read_absorb_settings, absorb_stage>;

@@ -13,6 +13,7 @@
 #include "text/events.h"
 #include "text/line.h"
 #include "options/option_store.h"
+#include "stages/stage.h"
 
 struct DelimiterSearch {
     bool ignore_case = false;      // -C2 or -C0
@@ -53,3 +54,6 @@ std::optional<std::string> extract_pairs(std::string_view line, const std::vecto
 
 // Drop when no pair finds anything; otherwise event 5 (also for a whole line).
 Pass delimiters_stage(const DelimitersSettings& s, DelimitersState& st, Line& line, Events& ev);
+
+using DelimitersStage =
+    StageOf<DelimitersSettings, DelimitersState, read_delimiters_settings, delimiters_stage>;

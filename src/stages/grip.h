@@ -10,6 +10,7 @@
 #include "text/events.h"
 #include "text/line.h"
 #include "options/option_store.h"
+#include "stages/stage.h"
 #include "text/compare.h"
 
 struct GripSettings {
@@ -44,3 +45,5 @@ Pass grip_stage(const GripSettings& s, GripState& st, Line& line, Events& ev);
 void grip_begin(const GripSettings& s, GripState& st);
 Pass grip_verdict(const GripSettings& s, GripState& st, bool gripped, Events& ev);
 inline bool grip_window_open(const GripSettings& s, const GripState& st) { return st.since_grip < s.window; }
+
+using GripStage = StageOf<GripSettings, GripState, read_grip_settings, grip_stage>;

@@ -6,6 +6,7 @@
 #include "text/events.h"
 #include "text/line.h"
 #include "options/option_store.h"
+#include "stages/stage.h"
 
 struct LetterCaseSettings {
     bool active = false;    // -t1, or -t2
@@ -23,3 +24,6 @@ std::size_t first_case_change(std::string_view line, bool to_upper);
 
 // No event; never drops the line.
 Pass letter_case_stage(const LetterCaseSettings& s, LetterCaseState& st, Line& line, Events& ev);
+
+using LetterCaseStage =
+    StageOf<LetterCaseSettings, LetterCaseState, read_letter_case_settings, letter_case_stage>;

@@ -9,6 +9,7 @@
 #include "text/events.h"
 #include "text/line.h"
 #include "options/option_store.h"
+#include "stages/stage.h"
 
 struct LettersSettings {
     bool active = false;
@@ -26,3 +27,5 @@ std::size_t cut_letters(std::string& line, const RangeList& off);
 
 // Event 3 when characters were removed. The line is copied only then.
 Pass letters_stage(const LettersSettings& s, LettersState& st, Line& line, Events& ev);
+
+using LettersStage = StageOf<LettersSettings, LettersState, read_letters_settings, letters_stage>;

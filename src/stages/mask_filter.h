@@ -13,6 +13,7 @@
 #include "text/events.h"
 #include "text/line.h"
 #include "options/option_store.h"
+#include "stages/stage.h"
 
 // A set of mark characters with a lookup table.
 struct MarkSet {
@@ -68,3 +69,6 @@ MaskFilterSettings read_mask_filter_settings(const OptionLists& lists);
 
 // Event 8 when something was kept; never drops the line.
 Pass mask_filter_stage(const MaskFilterSettings& s, MaskFilterState& st, Line& line, Events& ev);
+
+using MaskFilterStage =
+    StageOf<MaskFilterSettings, MaskFilterState, read_mask_filter_settings, mask_filter_stage>;

@@ -10,6 +10,7 @@
 #include "text/events.h"
 #include "text/line.h"
 #include "options/option_store.h"
+#include "stages/stage.h"
 
 struct NonGripSettings {
     bool active = false;               // some non-grip string exists
@@ -29,3 +30,5 @@ bool nongrip_test(std::string_view line, const std::vector<std::string>& strings
 
 // Drop: the line is to be deleted. Raises no event itself.
 Pass nongrip_stage(const NonGripSettings& s, NonGripState& st, Line& line, Events& ev);
+
+using NonGripStage = StageOf<NonGripSettings, NonGripState, read_nongrip_settings, nongrip_stage>;

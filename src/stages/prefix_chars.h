@@ -9,6 +9,7 @@
 #include "text/events.h"
 #include "text/line.h"
 #include "options/option_store.h"
+#include "stages/stage.h"
 
 inline constexpr char duplicate_form_lead = static_cast<char>(255);
 
@@ -28,3 +29,6 @@ void prefix_chars(std::string_view line, std::string_view text, std::string& out
 
 // Event 13 for every line; never drops the line.
 Pass prefix_chars_stage(const PrefixCharsSettings& s, PrefixCharsState& st, Line& line, Events& ev);
+
+using PrefixCharsStage =
+    StageOf<PrefixCharsSettings, PrefixCharsState, read_prefix_chars_settings, prefix_chars_stage>;

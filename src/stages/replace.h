@@ -15,6 +15,7 @@
 #include "text/events.h"
 #include "text/line.h"
 #include "options/option_store.h"
+#include "stages/stage.h"
 
 // One replacement pass: the pairs in order, each working on the result of
 // the one before.
@@ -64,3 +65,5 @@ std::size_t replace_buffer_capacity();
 
 // Event 6 for every pass whose result equals its input.
 Pass replace_stage(const ReplaceSettings& s, ReplaceState& st, Line& line, Events& ev);
+
+using ReplaceStage = StageOf<ReplaceSettings, ReplaceState, read_replace_settings, replace_stage>;

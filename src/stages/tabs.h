@@ -3,6 +3,7 @@
 #include "text/events.h"
 #include "text/line.h"
 #include "options/option_store.h"
+#include "stages/stage.h"
 
 struct TabsSettings {
     bool active = false;  // -t0
@@ -14,3 +15,5 @@ TabsSettings read_tabs_settings(const OptionLists& lists);
 
 // Event 9 when a tab was replaced; never drops the line.
 Pass tabs_stage(const TabsSettings& s, TabsState& st, Line& line, Events& ev);
+
+using TabsStage = StageOf<TabsSettings, TabsState, read_tabs_settings, tabs_stage>;

@@ -11,6 +11,7 @@
 #include "text/events.h"
 #include "text/line.h"
 #include "options/option_store.h"
+#include "stages/stage.h"
 #include "text/compare.h"
 
 inline constexpr int toggle_none = -1;
@@ -52,3 +53,5 @@ int toggle_step(std::string_view line, const ToggleList& markers, CompareMode mo
 // Event 2 for a marker line; drops a -p marker line and every other line
 // while the input is off.
 Pass toggles_stage(const TogglesSettings& s, TogglesState& st, Line& line, Events& ev);
+
+using TogglesStage = StageOf<TogglesSettings, TogglesState, read_toggles_settings, toggles_stage>;

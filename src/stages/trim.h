@@ -4,6 +4,7 @@
 #include "text/events.h"
 #include "text/line.h"
 #include "options/option_store.h"
+#include "stages/stage.h"
 #include "text/blanks.h"
 
 struct TrimSettings {
@@ -17,3 +18,5 @@ TrimSettings read_trim_settings(const OptionLists& lists);
 
 // Event 10 when blanks were removed; never drops the line.
 Pass trim_stage(const TrimSettings& s, TrimState& st, Line& line, Events& ev);
+
+using TrimStage = StageOf<TrimSettings, TrimState, read_trim_settings, trim_stage>;

@@ -11,6 +11,7 @@
 #include "text/events.h"
 #include "text/line.h"
 #include "options/option_store.h"
+#include "stages/stage.h"
 
 struct WordsSettings {
     bool active = false;
@@ -39,3 +40,5 @@ std::size_t cut_words(std::string& line, const RangeList& off);
 
 // Event 4 when characters were removed. The line is copied only then.
 Pass words_stage(const WordsSettings& s, WordsState& st, Line& line, Events& ev);
+
+using WordsStage = StageOf<WordsSettings, WordsState, read_words_settings, words_stage>;

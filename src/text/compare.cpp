@@ -152,9 +152,10 @@ bool wild_match(std::string_view text, std::string_view pattern) {
 //   12, 13 as 10, 11 with case ignored; 14, 15 normalised too; 16+ as 15
 //   negative modes as 10
 bool compare_by_mode(std::string_view pattern, std::string_view line, CompareMode mode) {
-    const bool fold = (mode >= 2 && mode <= 9) || mode >= 12;
-    const bool normalise = (mode >= 4 && mode <= 9) || mode >= 14;
-    const bool inside_wild = mode == 11 || mode == 13 || mode >= 15;
+    const bool fold = ignores_case(mode);
+    const bool normalise = normalises_blanks(mode);
+    const bool wildcards = uses_wildcards(mode);
+    const bool inside = searches_inside(mode);
 
     // Normalisation changes lengths, so it works on private copies; folding
     // and the inside wildcards are done on the fly.
@@ -171,9 +172,11 @@ bool compare_by_mode(std::string_view pattern, std::string_view line, CompareMod
 
     if (pattern.empty() && line.empty()) return true;
     if (line.empty()) return false;
-    if (pattern.empty()) return !(mode == 0 || mode == 2 || mode == 4);
+    if (pattern.empty()) return wildcards || inside;
 
-    if (mode == 0 || mode == 2 || mode == 4) return equal_views(pattern, line, fold_now);
-    if (mode >= 1 && mode <= 9) return find_text(line, pattern, fold_now) != text_not_found;
-    return wild(line, pattern, inside_wild, fold_now);
+    if (!wildcards) {
+        if (!inside) return equal_views(pattern, line, fold_now);
+        return find_text(line, pattern, fold_now) != text_not_found;
+    }
+    return wild(line, pattern, inside, fold_now);
 }

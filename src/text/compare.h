@@ -13,6 +13,20 @@
 using CompareMode = int16_t;
 inline constexpr CompareMode default_compare_mode = 1;
 
+// What a compare mode asks for (the full table is in compare.cpp).
+// The pattern is a wildcard pattern: 10 and above, and every negative mode.
+constexpr bool uses_wildcards(CompareMode m) { return m >= 10 || m < 0; }
+// The pattern may stand anywhere in the line instead of being the whole
+// line: 1, 3 and 5 to 9 (plain), 11, 13 and 15 and above (wildcards).
+constexpr bool searches_inside(CompareMode m) {
+    return m == 1 || m == 3 || (m >= 5 && m <= 9) || m == 11 || m == 13 || m >= 15;
+}
+// Case is ignored: 2 to 9, and 12 and above.
+constexpr bool ignores_case(CompareMode m) { return (m >= 2 && m <= 9) || m >= 12; }
+// Runs of blanks are made one space and the ends trimmed before comparing
+// (case is then ignored too): 4 to 9, and 14 and above.
+constexpr bool normalises_blanks(CompareMode m) { return (m >= 4 && m <= 9) || m >= 14; }
+
 // Case folding knows only the 26 ASCII letters: 'a'..'z' become 'A'..'Z';
 // every other byte, 128..255 included, is returned unchanged.
 inline char fold_char(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }

@@ -199,4 +199,16 @@ TEST(CompareByMode, AliasModesAgree) {
     }
 }
 
+// The named questions about a mode answer what compare_by_mode does: the
+// fast paths of the line loop take their key and case from them.
+TEST(CompareModeHelpers, AnswerWhatTheComparisonDoes) {
+    for (int m = -40; m <= 40; ++m) {
+        const CompareMode mode = static_cast<CompareMode>(m);
+        EXPECT_EQ(searches_inside(mode), compare_by_mode("b", "abc", mode)) << m;
+        EXPECT_EQ(ignores_case(mode), compare_by_mode("ABC", "abc", mode)) << m;
+        EXPECT_EQ(normalises_blanks(mode), compare_by_mode("a b", "a \t b", mode)) << m;
+        EXPECT_EQ(uses_wildcards(mode), compare_by_mode("a?c", "abc", mode)) << m;
+    }
+}
+
 }  // namespace

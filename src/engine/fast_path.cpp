@@ -1,0 +1,199 @@
+#include "engine/fast_path.h"
+
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/line_loop.h"
+#include "io/line_reader.h"
+#include "text/block_scan.h"
+#include "text/compare.h"
+
+namespace {
+
+// A string that every line a search for `strings` finds holds: the only one
+// of any-mode, the longest of all-mode (every other one is then found in
+// such a line as well). Empty when there is none.
+std::string_view key_string(const std::vector<std::string>& strings, bool all_required) {
+    if (!all_required) return strings.size() == 1 ? std::string_view(strings[0]) : std::string_view();
+    std::string_view key;
+    for (const std::string& t : strings)
+        if (t.size() > key.size()) key = t;
+    return key;
+}
+
+// The grip step's key, when its mode looks for the strings as they are
+// somewhere in the line: a line without the key is then never gripped.
+std::string_view grip_key(const GripSettings& g) {
+    if (!searches_inside(g.mode) || uses_wildcards(g.mode) || normalises_blanks(g.mode)) return {};
+    return key_string(g.strings, g.all_required);
+}
+
+// Likewise for the non-grip test (an empty string is never found, so with
+// one in all-mode no line is deleted and no key can stand for the test).
+std::string_view nongrip_key(const NonGripSettings& n) {
+    if (n.all_required)
+        for (const std::string& t : n.strings)
+            if (t.empty()) return {};
+    return key_string(n.strings, n.all_required);
+}
+
+void count_in(Run& r, std::size_t n) {
+    r.c.lines_in += static_cast<int32_t>(n);
+    r.c.lines_in_file += static_cast<int32_t>(n);
+    r.line_accepted = true;
+}
+
+// Writes lines that pass the output step unchanged.
+void write_plain(Run& r, char* text, std::size_t bytes, std::size_t lines) {
+    if (r.fast.case_change) convert_case_block(text, bytes, r.fast.case_change == 1);
+    out_write_block(*r.routing.output, text, bytes);
+    r.c.lines_out += static_cast<int32_t>(lines);
+    r.c.lines_out_file += static_cast<int32_t>(lines);
+    r.c.lines_written += static_cast<int32_t>(lines);
+}
+
+bool header_due(const Run& r) { return r.routing.header_stream && !r.headers.output_since_header; }
+
+// One buffer of whole lines for the fast path. `done` receives the bytes
+// dealt with; false when the line after them needs the ordinary pass.
+bool fast_block(Run& r, std::span<char> block, std::size_t limit, std::size_t& done) {
+    const FastPath& f = r.fast;
+    const std::string_view text(block.data(), block.size());
+    done = 0;
+    if (f.kind == FastKind::Copy) {
+        std::string_view take = text;
+        if (limit_in_force(r)) {
+            const int64_t before_limit = int64_t{r.s.loop.limit} - r.c.lines_written - 1;
+            if (before_limit <= 0) return false;
+            take = text.substr(0, first_lines_bytes(text, static_cast<std::size_t>(before_limit)));
+        }
+        const LineCount c = count_short_lines(take, limit);
+        if (c.lines > 0) {
+            count_in(r, c.lines);
+            write_plain(r, block.data(), c.bytes, c.lines);
+        }
+        done = c.bytes;
+        return done == text.size();
+    }
+    const bool grip = f.kind == FastKind::Grip;
+    const GripSettings& g = r.s.stages.get<GripStage>();
+    GripState& grip_state = r.st.get<GripStage>();
+    const bool write_hits = !grip || (f.write_hits && !header_due(r));
+    std::size_t at = 0;
+    while (at < text.size()) {
+        // The lines before the one holding the next occurrence of the key.
+        std::size_t hit = find_in_block(text.substr(at), f.key, f.fold);
+        std::size_t line_start = text.size();
+        if (hit != text_not_found) {
+            hit += at;
+            const void* nl = hit > at ? ::memrchr(text.data() + at, '\n', hit - at) : nullptr;
+            line_start = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1 : at;
+        }
+        const LineCount c = count_short_lines(text.substr(at, line_start - at), limit);
+        if (c.lines > 0) {
+            count_in(r, c.lines);
+            // Lines without the key: dropped by the grip step (its window is
+            // closed here), written past the non-grip step.
+            if (grip) grip_verdict(g, grip_state, false, r.ev);
+            else write_plain(r, block.data() + at, c.bytes, c.lines);
+        }
+        at += c.bytes;
+        done = at;
+        if (at < line_start) return false;  // a line as wide as the width
+        if (hit == text_not_found) return true;
+
+        // The line holding it is tested in full.
+        const char* nl = static_cast<const char*>(std::memchr(text.data() + hit, '\n', text.size() - hit));
+        const std::size_t line_end = static_cast<std::size_t>(nl - text.data()) + 1;
+        if (line_end - line_start >= limit || !write_hits) return false;
+        const std::string_view line = text.substr(line_start, line_end - line_start);
+        count_in(r, 1);
+        if (grip) {
+            const bool gripped = grip_test(line, g.strings, g.mode, g.all_required);
+            if (grip_verdict(g, grip_state, gripped, r.ev) == Pass::Keep)
+                write_plain(r, block.data() + line_start, line.size(), 1);
+        } else {
+            const NonGripSettings& n = r.s.stages.get<NonGripStage>();
+            if (nongrip_test(line, n.strings, n.all_required, n.ignore_case)) r.ev.raise(EventNonGrip);
+            else write_plain(r, block.data() + line_start, line.size(), 1);
+        }
+        at = line_end;
+        done = at;
+        if (grip && grip_window_open(g, grip_state)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Before the grip step nothing may change or count a line (the stages ahead
+// of it, the input range, side files); to write lines as they come, the
+// output step may do nothing but count and write (no limit, output range,
+// blank-line handling, decoration or side texts), and after the grip step
+// only the case change may act.
+FastPath choose_fast_path(const Run& r) {
+    const RunSettings& s = r.s;
+    const LineStages::Settings& stages = s.stages;
+    const LoopSettings& L = s.loop;
+    FastPath f;
+    if (!L.in_ranges.empty() || r.sides.active || s.env.active ||
+        LineStages::any_active_before<GripStage>(stages))
+        return f;
+    const OutputFormat& o = s.format;
+    // The copy also works under a limit (-N): it stops short of the line
+    // that reaches it, which the ordinary pass writes to end the input.
+    const bool plain_but_limit = L.out_ranges.empty() && !L.y0 && !L.y1 && !L.Y0 &&
+                                 o.prefixes.empty() && o.suffixes.empty() && o.width <= 0 &&
+                                 o.pad_mode == PadMode::Off;
+    const bool plain_output = plain_but_limit && L.limit < 0;
+    const LetterCaseSettings& letter_case = stages.get<LetterCaseStage>();
+    if (letter_case.active) f.case_change = letter_case.to_upper ? 1 : 2;
+
+    const GripSettings& grip = stages.get<GripStage>();
+    if (grip.active) {
+        f.key = grip_key(grip);
+        if (f.key.empty()) return FastPath{};
+        f.kind = FastKind::Grip;
+        f.fold = ignores_case(grip.mode);
+        f.write_hits = plain_output && !LineStages::any_active_except<GripStage, LetterCaseStage>(stages);
+        return f;
+    }
+    const NonGripSettings& nongrip = stages.get<NonGripStage>();
+    if (nongrip.active) {
+        if (!plain_output || LineStages::any_active_except<NonGripStage>(stages)) return FastPath{};
+        f.key = nongrip_key(nongrip);
+        if (f.key.empty()) return FastPath{};
+        f.kind = FastKind::NonGrip;
+        f.fold = nongrip.ignore_case;
+        return f;
+    }
+    if (!plain_but_limit || LineStages::any_active_except<LetterCaseStage>(stages)) return FastPath{};
+    f.kind = FastKind::Copy;
+    return f;
+}
+
+void fast_forward(Run& r) {
+    TextInput& in = *r.current.stream;
+    const int16_t width = max_line_width();
+    const std::size_t limit = width > 0 ? static_cast<std::size_t>(width) : 1;
+    for (;;) {
+        if (r.fast.kind == FastKind::Grip) {
+            const GripSettings& g = r.s.stages.get<GripStage>();
+            GripState& grip_state = r.st.get<GripStage>();
+            grip_begin(g, grip_state);
+            // Lines in the window pass without a test: the ordinary pass
+            // takes them.
+            if (grip_window_open(g, grip_state)) return;
+        } else if (header_due(r)) {
+            return;  // the header comes before the first line written
+        }
+        std::span<char> block = buffered_lines(in);
+        if (block.empty()) return;
+        std::size_t done = 0;
+        const bool more = fast_block(r, block, limit, done);
+        consume_buffered(in, done);
+        if (!more) return;
+    }
+}

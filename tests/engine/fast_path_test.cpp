@@ -1,0 +1,99 @@
+// The fast paths of the line loop against the ordinary pass, in the same
+// process: each run of the table is made once by run_filter and once by
+// run_filter_without_fast_path, on the same input files; the output file
+// and the outcome must be the same. The runs are those the fast paths take
+// (copy, case change, grip with and without writing the gripped lines,
+// non-grip, the -N limit, headers, -: lines), and the inputs are large
+// enough to fill the reader's buffer several times, with the searched
+// string across the buffer's ends.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/run_filter.h"
+#include "support/args.h"
+#include "support/run_vorel.h"
+
+namespace {
+
+// About 300 KB of lines of many lengths; some hold the key in one case or
+// another, some are blank, some hold OTHER, and long runs of the key with
+// no line end lie across the reader's buffer ends.
+std::string input_text(std::size_t seed) {
+    static const char letters[] = "abcdfghijkmopqrstuvwxyz ";
+    const char* keys[] = {"NEEDLE", "needle", "NeEdLe", "NEEDL"};
+    std::string in;
+    for (std::size_t k = 0; in.size() < 300000; ++k) {
+        std::string line;
+        const std::size_t len = (k * 37 + seed) % 200;
+        for (std::size_t i = 0; i < len; ++i) line.push_back(letters[(i * 7 + k * 13) % (sizeof letters - 1)]);
+        if (k % 6 == seed % 6) line.insert((k * 11) % (len + 1), keys[(k / 6) % 4]);
+        if (k % 97 == 0) line.clear();
+        if (k % 89 == 0) line += " OTHER";
+        if (k % 500 == 0)
+            for (int r = 0; r < 100; ++r) line += "NEEDLE";
+        in += line + "\n";
+    }
+    return in;
+}
+
+struct FastRun {
+    const char* name;
+    std::vector<std::string> options;
+};
+
+const FastRun runs[] = {
+    {"copy", {}},
+    {"copy_event", {"-x20"}},
+    {"copy_numbered", {"-#0", "-#0", "-E#"}},
+    {"upper_case", {"-t1"}},
+    {"lower_case", {"-t2", "-x20"}},
+    {"grip", {"-gNEEDLE", "-x7"}},
+    {"grip_no_case", {"-gneedle", "-G3", "-x20"}},
+    {"grip_window", {"-gNEEDLE", "-!2", "-x21"}},
+    {"grip_all", {"-gNEEDLE", "-gOTHER", "-J1"}},
+    {"grip_upper_case", {"-gNEEDLE", "-t1"}},
+    {"grip_then_trim", {"-gNEEDLE", "-T0", "-x10"}},
+    {"grip_then_non_grip", {"-gNEEDLE", "-~OTHER", "-x16"}},
+    {"grip_limit", {"-gNEEDLE", "-N7", "-x14"}},
+    {"non_grip", {"-~NEEDLE", "-x16"}},
+    {"non_grip_no_case", {"-~needle", "-C1", "-x20"}},
+    {"non_grip_all", {"-~NEEDLE", "-~OTHER", "-J2"}},
+    {"limit", {"-N5", "-x14"}},
+    {"limit_past_a_buffer", {"-N3000", "-#0", "-#0", "-E#"}},
+    {"limit_per_input", {"-N2500", "-N-1", "-x14"}},
+    {"limit_upper_case", {"-N4000", "-t1", "-x20"}},
+    {"headers_every_input", {"-X6"}},
+    {"headers_on_output", {"-X4", "-gOTHER"}},
+    {"headers_non_grip", {"-X6", "-~NEEDLE"}},
+    {"command_lines_first", {"-:one NEEDLE", "-:two", "-N4", "-gNEEDLE"}},
+};
+
+void PrintTo(const FastRun& run, std::ostream* os) { *os << run.name; }
+
+class FastPathOff : public ::testing::TestWithParam<FastRun> {};
+
+TEST_P(FastPathOff, GivesWhatTheFastPathGives) {
+    const FastRun& run = GetParam();
+    TempDir dir;
+    dir.write("a.txt", input_text(1));
+    dir.write("b.txt", input_text(4));
+    auto args_writing = [&](const std::string& out) {
+        return with_program(with({"-f" + dir.file("a.txt"), "-f" + dir.file("b.txt"), "-^" + dir.file(out)},
+                                 run.options));
+    };
+    const int16_t fast = run_filter(args_writing("fast.txt"), OptList{});
+    const int16_t ordinary = run_filter_without_fast_path(args_writing("ordinary.txt"), OptList{});
+    EXPECT_EQ(fast, ordinary);
+    const std::string fast_out = dir.read("fast.txt");
+    const std::string ordinary_out = dir.read("ordinary.txt");
+    EXPECT_FALSE(ordinary_out.empty());
+    EXPECT_TRUE(fast_out == ordinary_out) << "output differs (" << fast_out.size() << " and "
+                                          << ordinary_out.size() << " bytes)";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, FastPathOff, ::testing::ValuesIn(runs),
+                         [](const ::testing::TestParamInfo<FastRun>& info) { return info.param.name; });
+
+}  // namespace
