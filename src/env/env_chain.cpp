@@ -30,8 +30,9 @@ std::string own_entries() {
 
 }  // namespace
 
-EnvChain build_env_chain() {
+EnvChain build_env_chain(int* foreign) {
     EnvChain chain;
+    if (foreign) *foreign = 0;
     ProcInfo self;
     if (!read_proc_info(0, self)) {
         self = ProcInfo{};
@@ -49,7 +50,11 @@ EnvChain build_env_chain() {
     int pid = self.ppid;
     while (pid > 1 && chain.size() <= max_ancestors) {
         ProcInfo a;
-        if (!read_proc_info(pid, a) || !owned_by_user(pid)) break;
+        if (!read_proc_info(pid, a)) break;
+        if (!owned_by_user(pid)) {
+            if (foreign) *foreign = pid;
+            break;
+        }
         EnvBlock b;
         b.owner = {a.pid, a.start};
         chain.push_back(std::move(b));
@@ -79,6 +84,7 @@ void load_env_block(EnvChain& chain, std::size_t index, const EnvStore& store) {
     b.changed = false;
     if (store.dir >= 0 && b.owner.start != 0 && load_env_image(store, b.owner, b.image)) {
         b.capacity = b.image.size();
+        b.initial = b.image;
         return;
     }
     // Blocks 1 and 2 start from what the program inherited (the parent's
@@ -101,5 +107,6 @@ void load_env_block(EnvChain& chain, std::size_t index, const EnvStore& store) {
     }
     b.image = make_env_image(entries, program, b.is_root, capacity);
     b.capacity = b.image.size();
+    b.initial = b.image;
 }
 

@@ -12,8 +12,10 @@
 
 
 // The owners of the chain, block 1 first; the last one is marked root when
-// a root command interpreter was found. Nothing is loaded yet.
-EnvChain build_env_chain();
+// a root command interpreter was found. Nothing is loaded yet. When the walk
+// stopped at an ancestor of another user (under sudo or su), its process id
+// goes to `foreign` (else 0): the blocks above it are out of reach.
+EnvChain build_env_chain(int* foreign = nullptr);
 
 // Capacity of an ancestor's block from the VORELENVSIZE text (null: unset):
 // bytes rounded up to 16, at most 65520, 32768 when absent or not a number.
