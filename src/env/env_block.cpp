@@ -227,7 +227,13 @@ int env_set_entry(EnvBlock& block, std::string_view name, std::string_view value
 
     const Trailer t = trailer_at(img, cap, u, is_root);
     const bool set = cmd.size() > p + 1;
-    if (!set && !found) return -1;
+    if (!set && !found) {
+        // Nothing to delete here, but the shell the block stands for may
+        // have the variable (a block above the parent starts from what its
+        // process was started with): the delete still reaches it.
+        note_touched(block, name);
+        return -1;
+    }
     const std::size_t n = cmd.size() + 1;
     if (set && u - len + n + t.check > cap) return 0;
 

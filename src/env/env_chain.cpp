@@ -30,9 +30,9 @@ std::string own_entries() {
 
 }  // namespace
 
-EnvChain build_env_chain(int* foreign) {
+EnvChain build_env_chain(EnvChainEnd* end) {
     EnvChain chain;
-    if (foreign) *foreign = 0;
+    EnvChainEnd ended;
     ProcInfo self;
     if (!read_proc_info(0, self)) {
         self = ProcInfo{};
@@ -41,7 +41,10 @@ EnvChain build_env_chain(int* foreign) {
     EnvBlock own;
     own.owner = {self.pid, self.start};
     chain.push_back(std::move(own));
-    if (self.start == 0) return chain;  // no /proc: the program's own block only
+    if (self.start == 0) {  // no /proc: the program's own block only
+        if (end) *end = ended;
+        return chain;
+    }
 
     // Up through ancestors of the same user: to the session leader (in a
     // terminal, the login shell) when it is among them, else to the topmost
@@ -52,16 +55,23 @@ EnvChain build_env_chain(int* foreign) {
         ProcInfo a;
         if (!read_proc_info(pid, a)) break;
         if (!owned_by_user(pid)) {
-            if (foreign) *foreign = pid;
+            ended = {pid, true};
             break;
         }
         EnvBlock b;
         b.owner = {a.pid, a.start};
         chain.push_back(std::move(b));
-        if (pid == self.sid) break;
+        if (pid == self.sid) {
+            // su -c gives its shell a session of its own: su is the boundary.
+            ProcInfo up;
+            if (a.ppid > 1 && read_proc_info(a.ppid, up) && !owned_by_user(a.ppid))
+                ended = {a.ppid, false};
+            break;
+        }
         pid = a.ppid;
     }
     if (chain.size() > 1) chain.back().is_root = true;
+    if (end) *end = ended;
     return chain;
 }
 

@@ -137,14 +137,17 @@ EnvSettings read_env_settings(const OptionLists& lists) {
 
 void prepare_env(const EnvSettings& s, EnvState& st) {
     if (!s.active) return;
-    st.chain = build_env_chain(&st.foreign);
+    EnvChainEnd end;
+    st.chain = build_env_chain(&end);
+    st.foreign = end.foreign;
     select_env_blocks(st.chain, s.values);
-    // The root, all blocks, or the top one of a chain that a user boundary
-    // cut: the shell meant is above the boundary.
+    // The shell meant is above a user boundary when the selection goes past
+    // the chain, or, when the walk was cut there, asks for the root, for
+    // all blocks or for the top one (which then is no root shell).
     const std::size_t top = st.chain.size();
     for (int v : s.values) {
         const std::size_t n = v > 0 ? static_cast<std::size_t>(v) : 0;
-        if (v <= 0 || n > top || (n == top && n >= 2)) st.beyond_chain = true;
+        if (n > top || (end.cut && (v <= 0 || (n == top && n >= 2)))) st.beyond_chain = true;
     }
     EnvStore store;
     open_env_store(store, env_state_folder(), false);

@@ -19,8 +19,8 @@ struct EnvSettings {
 
 struct EnvState {
     EnvChain chain;
-    int foreign = 0;             // the ancestor of another user that ended the chain
-    bool beyond_chain = false;   // the selection reaches the top of a cut chain
+    int foreign = 0;             // the ancestor of another user above the chain
+    bool beyond_chain = false;   // the selection means a block at or above it
     bool change_asked = false;   // a line asked to set, delete or empty
     EnvState() = default;
     EnvState(const EnvState&) = delete;

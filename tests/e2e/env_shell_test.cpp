@@ -175,17 +175,15 @@ echo "$PAR1$PAR2$PAR3$PAR4$PAR5$PAR6$PAR7 $PAR8 $SEQ1$SEQ2"
 // before is kept.
 TEST_P(EnvShell, BreakKeepsTheChangesMadeBeforeIt) {
     ShellRun r = run_shell(shell, dir, prelude + R"SH(
-set -m
 mkfifo in
-"$VOREL_BIN" -=2 -X1 < in > shown &
-pid=$!
-exec 3> in
-printf 'brk=1\n=BRK\n' >&3
-n=0
-while [ "$(cat shown)" != 1 ] && [ $n -lt 200 ]; do sleep 0.05; n=$((n + 1)); done
-kill -INT $pid
-wait $pid
+{ printf 'brk=1\n=BRK\n'; exec sleep 60; } > in &
+writer=$!
+( n=0
+  while [ "$(cat shown 2>/dev/null)" != 1 ] && [ $n -lt 400 ]; do sleep 0.05; n=$((n + 1)); done
+  kill -INT "$(cat vpid)" ) &
+sh -c 'echo $$ > vpid; exec "$0" -=2 -X1' "$VOREL_BIN" < in > shown
 echo "rc=$?"
+kill $writer
 __vorel_env_apply
 echo "BRK=[${BRK-unset}]"
 )SH");
@@ -203,7 +201,7 @@ printf 'piped=1\n' | vorel -=2 -X1
 echo "piped=[${PIPED-unset}]"
 ( vorel -=2 -X1 -:inner=1; echo "inside=[$INNER]" )
 echo "outside=[${INNER-unset}]"
-shown=$(vorel -=2 -:=homeish)
+shown=$(vorel -=1 -:=homeish)
 echo "shown=[$shown]"
 lost=$(vorel -=2 -X1 -:subst=1)
 echo "subst=[${SUBST-unset}]"
@@ -386,10 +384,14 @@ TEST(EnvUserBoundary, SaysWhereTheChainStops) {
          "setpriv --reuid=65534 --regid=65534 --clear-groups \"$VOREL_BIN\" -=2 -X1 -x17 -:x=1",
          "block 2 (process $$, bash)", "2"},
         {"own_block_only_says_nothing",
-         "setpriv --reuid=65534 --regid=65534 --clear-groups \"$VOREL_BIN\" -=1 -X1 -:=HOME",
+         "setpriv --reuid=65534 --regid=65534 --clear-groups \"$VOREL_BIN\" -=1 -X1 -:x=1",
          "", "0"},
-        {"su_shell_is_below_the_boundary",
-         "su nobody -s /bin/sh -c '\"$VOREL_BIN\" -=2 -X1 -x17 -:x=1'", "block 3 (process", "2"},
+        // su -c starts its shell in a session of its own: that shell is the
+        // root of the chain, and su above it is the boundary.
+        {"su_shell_is_the_root_below_the_boundary",
+         "su nobody -s /bin/sh -c '\"$VOREL_BIN\" -=3 -X1 -x17 -:x=1'", "block 3 (process", "2"},
+        {"su_shell_itself_is_in_reach",
+         "su nobody -s /bin/sh -c '\"$VOREL_BIN\" -=2 -X1 -x17 -:x=1'", "", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

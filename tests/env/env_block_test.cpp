@@ -184,7 +184,11 @@ TEST(EnvTouched, OnlyNamesTheRunChanged) {
     } cases[] = {
         {"set_and_delete", {"new=1", "B=", "=A", "="}, "NEW B "},
         {"last_change_orders", {"X=1", "Y=2", "x=3"}, "Y X "},
-        {"void_commands", {"ABSENT=", "a=b=c", "noequals", "=B"}, ""},
+        {"void_commands", {"a=b=c", "noequals", "=B", "=", ""}, ""},
+        // The block may not know a variable the shell has (a higher block
+        // starts from its process's start-up environment): deleting is
+        // passed on.
+        {"delete_absent", {"absent="}, "ABSENT "},
         {"no_room", {"BIG=" + std::string(200, 'v')}, ""},
         {"empty_names_what_was_held", {"==", "A=again"}, "B A "},
         {"empty_twice", {"==", "C=1", "=="}, "A B C "},
@@ -228,7 +232,7 @@ TEST(EnvReplay, ConcurrentRunsKeepEachOthersChanges) {
 // Deleting before setting: a run that freed room and then grew another
 // variable replays within the same capacity.
 TEST(EnvReplay, NeedsNoMoreRoomThanTheRunDid) {
-    const std::string start = make_env_image("A=1\0B=" + std::string(20, 'b') + "\0"s, "P", true, 32);
+    const std::string start = make_env_image("A=1\0B="s + std::string(20, 'b') + "\0"s, "P", true, 32);
     EnvBlock run;
     run.image = run.initial = start;
     Capture out;
