@@ -4,13 +4,17 @@
 // the rest as they happen to be), and as a run builds them from environment
 // entries and a program path. Every command line of the text is applied in
 // turn; a block never changes size, keeps its list end, and is left as it
-// was when a command finds no room.
+// was when a command finds no room. The names a run touched, replayed onto
+// the image it started from, give its own list of entries again (for an
+// image built as a run builds it, every entry with a name, each once): that
+// replay is how concurrent runs keep each other's changes.
 //
 // Input: byte 0 holds flags (bit 0 root block, bit 1 build rather than take),
 // bytes 1-2 the image length (little end first), then the image bytes, then
 // the commands, one per line.
 #include <fcntl.h>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "env/env_block.h"
@@ -50,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         block.image.assign(bytes);
     }
     block.capacity = block.image.size();
+    block.initial = block.image;
     block.loaded = true;
     block.selected = true;
 
@@ -65,5 +70,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         for_each_env_entry(block.image, [](std::string_view) {});
     });
     out_flush(out);
+
+    std::vector<std::string_view> names;
+    bool repeated = false;
+    for_each_env_entry(block.initial, [&](std::string_view e) {
+        // An entry without a name cannot be named by a change either.
+        const std::size_t eq = e.find('=');
+        std::string_view name = e.substr(0, eq);
+        repeated = repeated || eq == std::string_view::npos || eq == 0;
+        for (std::string_view n : names) repeated = repeated || n == name;
+        names.push_back(name);
+    });
+    // A list that starts with its ending zero but has bytes before the
+    // first pair of zeros holds entries that no walk of the list names.
+    if (names.empty() && block.initial.size() >= 2 && block.initial[1] != '\0') repeated = true;
+    // Only images as runs make them: odd bytes behind a taken image's list
+    // read as another trailer once a change has cleared them.
+    if (build && !repeated) {
+        EnvBlock base;
+        base.image = block.initial;
+        FUZZ_CHECK(env_replay(block, base));
+        // The same entries in the same order (bytes behind the list that a
+        // stored image may carry are not the replay's business).
+        std::vector<std::string_view> want, got;
+        for_each_env_entry(block.image, [&](std::string_view e) { want.push_back(e); });
+        for_each_env_entry(base.image, [&](std::string_view e) { got.push_back(e); });
+        FUZZ_CHECK(got == want);
+    }
     return 0;
 }

@@ -1,17 +1,23 @@
 # Shell integration of vorel for bash and zsh: source this file.
 #
 # vorel -=N edits the environment blocks of the shells above it. A program
-# cannot change its parent's variables on Linux, so vorel stores the changed
-# block of each shell as an image in its state folder; this file defines a
-# `vorel` function that runs the program and then applies the image stored
-# for the shell itself: it exports what the block holds and unsets exported
-# variables that the block dropped. Interactive shells also apply it before
-# each prompt, so changes made by other programs' vorel runs arrive too.
+# cannot change its parent's variables on Linux, so vorel keeps, for each
+# shell whose block a run changed, the names that runs set or deleted with
+# their final values. This file defines a `vorel` function that runs the
+# program and then applies the changes kept for the shell itself: it exports
+# the names that runs set, unsets the names that runs deleted, and touches no
+# other variable. Interactive shells also apply them before each prompt, so
+# changes made by other programs' vorel runs (bash -c '... vorel -=3 ...')
+# arrive too; a script applies them with __vorel_env_apply.
 #
-# The program is $VOREL_BIN, else the vorel found in PATH. The image is read
-# by the program's own helper (--env-pending=PID), which checks the file and
+# The program is $VOREL_BIN, else the vorel found in PATH. The changes are
+# taken by the program's own helper (--env-pending=PID), which checks the
+# files, removes them under the lock that runs take to store changes, and
 # prints each change as NAME=value or NAME, ending with a zero byte; values
 # are assigned here, never evaluated.
+#
+# A subshell (a bash pipeline, ( ... ), $( ... )) is a process of its own:
+# changes applied there end with it, and the function says so.
 
 __vorel_env_bin() {
     if [ -n "${VOREL_BIN-}" ]; then
@@ -25,6 +31,7 @@ __vorel_env_bin() {
 
 __vorel_env_apply() {
     local __vorel_bin __vorel_pid __vorel_dir __vorel_rec __vorel_name
+    __vorel_env_applied=0
     # The process that runs this code: in a subshell that is not $$.
     if [ -n "${ZSH_VERSION-}" ]; then
         setopt localoptions nullglob
@@ -40,10 +47,10 @@ __vorel_env_apply() {
     # Nothing stored for this shell: no need to start the program.
     if [ -n "${ZSH_VERSION-}" ]; then
         local -a __vorel_files
-        __vorel_files=("$__vorel_dir/$__vorel_pid"-*)
+        __vorel_files=("$__vorel_dir/$__vorel_pid"-*.changes)
         [ "${#__vorel_files[@]}" -gt 0 ] || return 0
     else
-        compgen -G "$__vorel_dir/$__vorel_pid-*" >/dev/null 2>&1 || return 0
+        compgen -G "$__vorel_dir/$__vorel_pid-*.changes" >/dev/null 2>&1 || return 0
     fi
     __vorel_bin=$(__vorel_env_bin) || return 0
     [ -n "$__vorel_bin" ] || return 0
@@ -56,16 +63,23 @@ __vorel_env_apply() {
             '' | _ | [0-9]* | *[!A-Za-z0-9_]*) continue ;;
         esac
         case $__vorel_rec in
-            *=*) export "$__vorel_name=${__vorel_rec#*=}" 2>/dev/null || : ;;
+            *=*)
+                export "$__vorel_name=${__vorel_rec#*=}" 2>/dev/null || :
+                __vorel_env_applied=$((__vorel_env_applied + 1))
+                ;;
             *)
                 if [ -n "${ZSH_VERSION-}" ]; then
                     unset "$__vorel_name" 2>/dev/null || :
                 else
                     unset -v "$__vorel_name" 2>/dev/null || :
                 fi
+                __vorel_env_applied=$((__vorel_env_applied + 1))
                 ;;
         esac
     done < <(command "$__vorel_bin" "--env-pending=$__vorel_pid" 2>/dev/null)
+    if [ "$__vorel_env_applied" -gt 0 ] && [ "$__vorel_pid" != "$$" ]; then
+        echo 'vorel: environment changes applied in a subshell end with it, not in the shell' >&2
+    fi
     return 0
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "env/env_store.h"
+#include "env/env_pending.h"
 #include "help/help.h"
 #include "engine/run_filter.h"
 #include "cli/command_files.h"
@@ -51,7 +51,7 @@ int vorel_main(int argc, char** argv, char** envp) {
     for (int i = 0; i < argc; ++i) args.emplace_back(argv[i]);
     if (args.empty()) args.emplace_back("vorel");
     if (show_long_option(args)) return 0;
-    // The shell integration's helper; see env/env_store.h.
+    // The shell integration's helper; see env/env_pending.h.
     if (args.size() == 2 && is_env_pending_option(args[1])) {
         return print_env_pending(args[1]);
     }

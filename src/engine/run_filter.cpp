@@ -102,11 +102,13 @@ RunResult run_body(const ArgList& args, const OptList& shorthand, bool fast_allo
     finish_output(r.routing);
     apply_line_count(r.s.outcome, r.ev, r.c.lines_written, r.in_count());
     close_side_files(r.sides);
-    finish_env(r.s.env, r.env);
-    if (r.env_failed) {
-        if (!r.routing.warnings_off) out_write(standard_error(), "\nLack of environment space!\a\n");
-        r.ev.raise(EventEnvSpace);
-    }
+    // A store that refuses the changes, or a user boundary that keeps them
+    // from the shell, is a failed edit too; its own message is written then.
+    const EnvOutcome kept = finish_env(r.s.env, r.env);
+    if (kept.no_room) r.env_failed = true;
+    if (r.env_failed && !r.routing.warnings_off)
+        out_write(standard_error(), "\nLack of environment space!\a\n");
+    if (r.env_failed || kept.failed) r.ev.raise(EventEnvSpace);
     result.outcome = r.ev.outcome;
     result.memory_report = r.s.memory_report;
     result.has_forced = r.s.outcome.has_forced;

@@ -81,9 +81,28 @@ void list_entries(OutStream& out, std::string_view image) {
     });
 }
 
+// Puts `name` at the end of the touched names, once.
+void note_touched(EnvBlock& block, std::string_view name) {
+    std::vector<std::string>& t = block.touched;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (t[i] == name) {
+            std::string kept = std::move(t[i]);
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
+            t.push_back(std::move(kept));
+            return;
+        }
+    t.emplace_back(name);
+}
+
+// Emptying deletes each name the list held then, and only those: a shell
+// is never asked to drop a variable this block did not have.
 void empty_list(EnvBlock& block, bool is_root) {
     std::string& image = block.image;
     if (image.size() < 2) return;
+    for_each_env_entry(image, [&](std::string_view entry) {
+        std::size_t eq = entry.find('=');
+        if (eq != std::string_view::npos && eq > 0) note_touched(block, entry.substr(0, eq));
+    });
     std::size_t u = list_end(image.data(), image.size());
     Trailer t = u ? trailer_at(image.data(), image.size(), u, is_root) : Trailer{};
     std::string trailer(image.data() + u, t.keep);
@@ -167,6 +186,35 @@ int env_command(OutStream& out, EnvBlock& block, std::string_view text, bool is_
     for (std::size_t i = 0; i < p; ++i)
         cmd[i] = fold_char(cmd[i]);
 
+    if (show) {
+        std::string_view value;
+        if (env_lookup(block.image, std::string_view(cmd).substr(0, p), value))
+            out_write(out, value.data(), value.size());
+        // A list without its end shows nothing.
+        return env_image_has_end(block.image) ? -1 : 0;
+    }
+    return env_set_entry(block, std::string_view(cmd).substr(0, p),
+                         std::string_view(cmd).substr(p + 1), is_root);
+}
+
+bool env_lookup(std::string_view image, std::string_view name, std::string_view& value) {
+    const std::size_t u = list_end(image.data(), image.size());
+    if (u == 0) return false;
+    std::string key(name);
+    key.push_back('=');
+    const std::size_t at = find_entry(image.data(), u, key);
+    if (at == std::string_view::npos) return false;
+    const std::size_t len = std::strlen(image.data() + at);
+    value = image.substr(at + key.size(), len - key.size());
+    return true;
+}
+
+int env_set_entry(EnvBlock& block, std::string_view name, std::string_view value, bool is_root) {
+    std::string cmd(name);
+    cmd.push_back('=');
+    const std::size_t p = name.size();
+    cmd.append(value);
+
     std::string& image = block.image;
     const std::size_t cap = image.size();
     char* img = image.data();
@@ -177,14 +225,15 @@ int env_command(OutStream& out, EnvBlock& block, std::string_view text, bool is_
     const bool found = at != std::string_view::npos;
     const std::size_t len = found ? std::strlen(img + at) + 1 : 0;
 
-    if (show) {
-        if (found) out_write(out, img + at + p + 1, len - 1 - (p + 1));
-        return -1;
-    }
-
     const Trailer t = trailer_at(img, cap, u, is_root);
     const bool set = cmd.size() > p + 1;
-    if (!set && !found) return -1;
+    if (!set && !found) {
+        // Nothing to delete here, but the shell the block stands for may
+        // have the variable (a block above the parent starts from what its
+        // process was started with): the delete still reaches it.
+        note_touched(block, name);
+        return -1;
+    }
     const std::size_t n = cmd.size() + 1;
     if (set && u - len + n + t.check > cap) return 0;
 
@@ -201,7 +250,18 @@ int env_command(OutStream& out, EnvBlock& block, std::string_view text, bool is_
     }
     close_list(image, e, trailer);
     block.changed = true;
+    note_touched(block, name);
     return 1;
+}
+
+bool env_replay(const EnvBlock& b, EnvBlock& base) {
+    for (const std::string& name : b.touched) env_set_entry(base, name, {}, b.is_root);
+    bool fits = true;
+    std::string_view value;
+    for (const std::string& name : b.touched)
+        if (env_lookup(b.image, name, value) && env_set_entry(base, name, value, b.is_root) == 0)
+            fits = false;
+    return fits;
 }
 
 void select_env_blocks(EnvChain& chain, const std::vector<int>& values) {

@@ -29,6 +29,12 @@ struct EnvBlock {
     bool loaded = false;
     bool changed = false;      // to be stored at the end of the run
     std::string image;
+    // What the run did to the block, for the store and the shell: the names
+    // it set or deleted, each once, in the order of its last change (their
+    // final values are in `image`), and the image as loaded, on which those
+    // changes are replayed when nothing else is stored at the end.
+    std::vector<std::string> touched;
+    std::string initial;
 };
 
 using EnvChain = std::vector<EnvBlock>;
@@ -53,6 +59,23 @@ std::string make_env_image(std::string_view entries, std::string_view program, b
 // when the block changed. Listing and show output go to `out`. Emptying the
 // list answers -1 but marks the block changed.
 int env_command(OutStream& out, EnvBlock& block, std::string_view text, bool is_root);
+
+// Sets NAME=value, or deletes NAME when `value` is empty, with the name as
+// given (no case folding): steps 4 to 9 of a command. Same results as
+// env_command; the name is recorded as touched when the block changed.
+int env_set_entry(EnvBlock& block, std::string_view name, std::string_view value, bool is_root);
+
+// Replays what the run did to block `b` onto `base` (another image of the
+// same block): every name the run touched is deleted, then those it left
+// set are set again to their final values, in the order of their last
+// change. Entries the run never touched keep their place and value, and on
+// the image the run loaded (without repeated names) this gives the run's
+// own image. Deleting first means that no step needs more room than the
+// end result. False when a set finds no room (the others still happen).
+bool env_replay(const EnvBlock& b, EnvBlock& base);
+
+// The value of the entry NAME in the list of the image; false when absent.
+bool env_lookup(std::string_view image, std::string_view name, std::string_view& value);
 
 // Marks the selected blocks from the values of all -= options of the run:
 // any negative value selects all; else blocks 1..n for the largest n, and

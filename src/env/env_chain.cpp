@@ -30,8 +30,9 @@ std::string own_entries() {
 
 }  // namespace
 
-EnvChain build_env_chain() {
+EnvChain build_env_chain(EnvChainEnd* end) {
     EnvChain chain;
+    EnvChainEnd ended;
     ProcInfo self;
     if (!read_proc_info(0, self)) {
         self = ProcInfo{};
@@ -40,7 +41,10 @@ EnvChain build_env_chain() {
     EnvBlock own;
     own.owner = {self.pid, self.start};
     chain.push_back(std::move(own));
-    if (self.start == 0) return chain;  // no /proc: the program's own block only
+    if (self.start == 0) {  // no /proc: the program's own block only
+        if (end) *end = ended;
+        return chain;
+    }
 
     // Up through ancestors of the same user: to the session leader (in a
     // terminal, the login shell) when it is among them, else to the topmost
@@ -49,14 +53,25 @@ EnvChain build_env_chain() {
     int pid = self.ppid;
     while (pid > 1 && chain.size() <= max_ancestors) {
         ProcInfo a;
-        if (!read_proc_info(pid, a) || !owned_by_user(pid)) break;
+        if (!read_proc_info(pid, a)) break;
+        if (!owned_by_user(pid)) {
+            ended = {pid, true};
+            break;
+        }
         EnvBlock b;
         b.owner = {a.pid, a.start};
         chain.push_back(std::move(b));
-        if (pid == self.sid) break;
+        if (pid == self.sid) {
+            // su -c gives its shell a session of its own: su is the boundary.
+            ProcInfo up;
+            if (a.ppid > 1 && read_proc_info(a.ppid, up) && !owned_by_user(a.ppid))
+                ended = {a.ppid, false};
+            break;
+        }
         pid = a.ppid;
     }
     if (chain.size() > 1) chain.back().is_root = true;
+    if (end) *end = ended;
     return chain;
 }
 
@@ -79,6 +94,7 @@ void load_env_block(EnvChain& chain, std::size_t index, const EnvStore& store) {
     b.changed = false;
     if (store.dir >= 0 && b.owner.start != 0 && load_env_image(store, b.owner, b.image)) {
         b.capacity = b.image.size();
+        b.initial = b.image;
         return;
     }
     // Blocks 1 and 2 start from what the program inherited (the parent's
@@ -101,5 +117,6 @@ void load_env_block(EnvChain& chain, std::size_t index, const EnvStore& store) {
     }
     b.image = make_env_image(entries, program, b.is_root, capacity);
     b.capacity = b.image.size();
+    b.initial = b.image;
 }
 

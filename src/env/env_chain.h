@@ -11,9 +11,18 @@
 #include "io/processes.h"
 
 
+// Where the walk up the chain ended, when a process of another user (under
+// sudo or su) is right above it: `foreign` is that process (0: none), and
+// `cut` says that the walk stopped at it before reaching the leader of the
+// session, so that the top block is not the root command interpreter.
+struct EnvChainEnd {
+    int foreign = 0;
+    bool cut = false;
+};
+
 // The owners of the chain, block 1 first; the last one is marked root when
 // a root command interpreter was found. Nothing is loaded yet.
-EnvChain build_env_chain();
+EnvChain build_env_chain(EnvChainEnd* end = nullptr);
 
 // Capacity of an ancestor's block from the VORELENVSIZE text (null: unset):
 // bytes rounded up to 16, at most 65520, 32768 when absent or not a number.

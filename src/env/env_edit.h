@@ -1,7 +1,8 @@
 // Environment editing of -=: output lines become commands on environment
 // blocks: the program's own, its parent's, and so on up to the root command
-// interpreter. Changed blocks are stored at the end of the run for later
-// runs and for the shell integration (scripts/vorel-env.sh) to pick up.
+// interpreter. What each run changed is kept in the store at the end of the
+// run, or when a break ends the process, for later runs and for the shell
+// integration (scripts/vorel-env.sh) to pick up.
 #pragma once
 #include <string_view>
 #include <vector>
@@ -18,6 +19,18 @@ struct EnvSettings {
 
 struct EnvState {
     EnvChain chain;
+    int foreign = 0;             // the ancestor of another user above the chain
+    bool beyond_chain = false;   // the selection means a block at or above it
+    bool change_asked = false;   // a line asked to set, delete or empty
+    EnvState() = default;
+    EnvState(const EnvState&) = delete;
+    EnvState& operator=(const EnvState&) = delete;
+    ~EnvState();                 // a run that ends early keeps nothing at exit
+};
+
+struct EnvOutcome {
+    bool failed = false;   // the changes are not kept, or cannot reach the shell
+    bool no_room = false;  // a change found no room in the stored block
 };
 
 EnvSettings read_env_settings(const OptionLists& lists);
@@ -25,5 +38,7 @@ EnvSettings read_env_settings(const OptionLists& lists);
 void prepare_env(const EnvSettings& s, EnvState& st);
 // One line as a command; false when the edit failed for lack of space.
 bool env_edit_line(const EnvSettings& s, EnvState& st, std::string_view line, OutStream& out);
-// Stores what changed and releases the blocks.
-void finish_env(const EnvSettings& s, EnvState& st);
+// Keeps what changed and releases the blocks. Messages about a store that
+// cannot be used, or a chain cut at a user boundary, go to the error stream
+// here, one line each.
+EnvOutcome finish_env(const EnvSettings& s, EnvState& st);

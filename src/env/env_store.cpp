@@ -14,11 +14,10 @@
 #include "io/processes.h"
 #include "io/sys_io.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr const char* temp_name = ".tmp";
+constexpr std::string_view changes_suffix = ".changes";
 
 // Holds the folder's lock for a scope. flock on the folder itself needs no
 // lock file that could be swapped.
@@ -35,9 +34,11 @@ struct FolderLock {
 
 enum class Read { Missing, Refused, Corrupt, Ok };
 
-// Reads one image file of the folder without following a link; only a
-// regular, single-linked file of ours with mode 0600 is read.
-Read read_image(int dir, const char* name, std::string& image) {
+// Reads one file of the folder without following a link; only a regular,
+// single-linked file of ours with mode 0600 and at most `limit` bytes is
+// read.
+Read read_private(int dir, const char* name, std::string& bytes, std::size_t limit) {
+    bytes.clear();
     int fd = openat_retrying(dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return errno == ENOENT ? Read::Missing : Read::Refused;
     struct stat st;
@@ -47,29 +48,72 @@ Read read_image(int dir, const char* name, std::string& image) {
         return Read::Refused;
     }
     const std::size_t size = static_cast<std::size_t>(st.st_size);
-    if (st.st_size <= 0 || size > env_image_limit || size % 16 != 0) {
+    if (st.st_size < 0 || size > limit) {
         ::close(fd);
         return Read::Corrupt;
     }
-    image.assign(size, '\0');
+    bytes.assign(size, '\0');
     std::size_t got = 0;
     while (got < size) {
-        ssize_t n = ::read(fd, image.data() + got, size - got);
+        ssize_t n = ::read(fd, bytes.data() + got, size - got);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
-    // A file that grew while it was read is not the image it claimed to be.
+    // A file that grew while it was read is not the one it claimed to be.
     char extra;
     bool longer = ::read(fd, &extra, 1) > 0;
     ::close(fd);
-    if (got != size || longer || !valid_env_image(image)) {
-        image.clear();
+    if (got != size || longer) {
+        bytes.clear();
         return Read::Corrupt;
     }
     return Read::Ok;
 }
 
+Read read_image(int dir, const char* name, std::string& image) {
+    Read r = read_private(dir, name, image, env_image_limit);
+    if (r == Read::Ok && !valid_env_image(image)) {
+        image.clear();
+        return Read::Corrupt;
+    }
+    return r;
+}
+
+Read read_changes(int dir, const char* name, EnvChanges& changes) {
+    std::string bytes;
+    Read r = read_private(dir, name, bytes, env_image_limit);
+    if (r == Read::Ok && !decode_env_changes(bytes, changes)) return Read::Corrupt;
+    if (r != Read::Ok) changes.clear();
+    return r;
+}
+
+// Writes a file of the folder through the temporary name; false with errno
+// set when it fails.
+bool write_private(int dir, const char* name, std::string_view bytes) {
+    ::unlinkat(dir, temp_name, 0);
+    int fd = openat_retrying(dir, temp_name,
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0) return false;
+    bool ok = ::fchmod(fd, 0600) == 0 && write_fully(fd, bytes.data(), bytes.size());
+    int saved = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (ok && ::renameat(dir, temp_name, dir, name) != 0) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) {
+        ::unlinkat(dir, temp_name, 0);
+        // A write that wrote nothing without an error is a full disk.
+        errno = saved ? saved : ENOSPC;
+    }
+    return ok;
+}
+
+// PID-START, or PID-START.changes.
 bool parse_image_name(const char* name, EnvOwner& owner) {
     char* end = nullptr;
     if (*name < '0' || *name > '9') return false;
@@ -78,7 +122,7 @@ bool parse_image_name(const char* name, EnvOwner& owner) {
     const char* s = end + 1;
     if (*s < '0' || *s > '9') return false;
     unsigned long long start = std::strtoull(s, &end, 10);
-    if (*end != '\0') return false;
+    if (*end != '\0' && std::string_view(end) != changes_suffix) return false;
     owner = {static_cast<int>(pid), start};
     return true;
 }
@@ -106,33 +150,8 @@ void remove_stale_images(int dir) {
     for (const std::string& name : stale) ::unlinkat(dir, name.c_str(), 0);
 }
 
-bool is_shell_name(std::string_view name) {
-    if (name.empty() || name == "_") return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        char c = name[i];
-        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-        if (!letter && !(i > 0 && c >= '0' && c <= '9')) return false;
-    }
-    return true;
-}
-
-std::string_view name_of(std::string_view entry) {
-    std::size_t eq = entry.find('=');
-    return eq == std::string_view::npos ? std::string_view() : entry.substr(0, eq);
-}
-
-// The first entry of `entries` named `name`, or null.
-const std::string_view* entry_named(const std::vector<std::string_view>& entries,
-                                    std::string_view name) {
-    for (const std::string_view& e : entries)
-        if (name_of(e) == name) return &e;
-    return nullptr;
-}
-
-constexpr std::string_view pending_prefix = "--env-pending=";
-
-void format_image_name(const EnvOwner& owner, char* buf, std::size_t size) {
-    std::snprintf(buf, size, "%d-%llu", owner.pid, owner.start);
+void format_image_name(const EnvOwner& owner, char* buf, std::size_t size, bool changes) {
+    std::snprintf(buf, size, "%d-%llu%s", owner.pid, owner.start, changes ? ".changes" : "");
 }
 
 }  // namespace
@@ -143,16 +162,35 @@ std::string env_state_folder() {
     return "/tmp/vorel-" + std::to_string(::getuid());
 }
 
-bool open_env_store(EnvStore& store, const char* folder, bool create) {
+bool open_env_store(EnvStore& store, const std::string& folder, bool create, std::string* why) {
     store.dir = -1;
-    if (create && ::mkdir(folder, 0700) != 0 && errno != EEXIST) return false;
-    int fd = open_retrying(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
-        (st.st_mode & 077) != 0) {
-        ::close(fd);
+    auto refuse = [&](const char* reason) {
+        if (why) *why = reason;
         return false;
+    };
+    if (create && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return refuse(std::strerror(errno));
+    int fd = open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        int e = errno;
+        struct stat lst;
+        if (::lstat(folder.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode))
+            return refuse("a symbolic link, not followed");
+        if (e == ENOTDIR) return refuse("not a folder");
+        return refuse(std::strerror(e));
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return refuse(std::strerror(errno));
+    }
+    const char* reason = nullptr;
+    if (!S_ISDIR(st.st_mode)) reason = "not a folder";
+    else if (st.st_uid != ::getuid()) reason = "not owned by you";
+    else if ((st.st_mode & 077) != 0) reason = "open to other users (mode is not 0700)";
+    if (reason) {
+        ::close(fd);
+        return refuse(reason);
     }
     store.dir = fd;
     return true;
@@ -164,8 +202,14 @@ void close_env_store(EnvStore& store) {
 }
 
 std::string env_image_name(const EnvOwner& owner) {
-    char name[48];
-    format_image_name(owner, name, sizeof name);
+    char name[64];
+    format_image_name(owner, name, sizeof name, false);
+    return name;
+}
+
+std::string env_changes_name(const EnvOwner& owner) {
+    char name[64];
+    format_image_name(owner, name, sizeof name, true);
     return name;
 }
 
@@ -180,80 +224,62 @@ bool load_env_image(const EnvStore& store, const EnvOwner& owner, std::string& i
     return read_image(store.dir, env_image_name(owner).c_str(), image) == Read::Ok;
 }
 
-bool take_env_image(const EnvStore& store, const EnvOwner& owner, std::string& image) {
-    if (store.dir < 0) return false;
-    FolderLock lock(store.dir, LOCK_EX);
-    const std::string name = env_image_name(owner);
-    Read r = read_image(store.dir, name.c_str(), image);
-    // A corrupt image of ours is of no use to anyone later either.
-    if (r == Read::Ok || r == Read::Corrupt) ::unlinkat(store.dir, name.c_str(), 0);
-    return r == Read::Ok;
-}
-
-bool save_env_image(const EnvStore& store, const EnvOwner& owner, std::string_view image) {
-    if (store.dir < 0 || !valid_env_image(image)) return false;
+bool update_env_store(const EnvStore& store, const EnvOwner& owner, const EnvUpdate& update,
+                      std::string& why) {
+    if (store.dir < 0) {
+        why = "not open";
+        return false;
+    }
+    const std::string image_name = env_image_name(owner);
+    const std::string changes_name = env_changes_name(owner);
     FolderLock lock(store.dir, LOCK_EX);
     remove_stale_images(store.dir);
-    ::unlinkat(store.dir, temp_name, 0);
-    int fd = openat_retrying(store.dir, temp_name,
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, 0600) == 0 && write_fully(fd, image.data(), image.size());
-    ok = ::close(fd) == 0 && ok;
-    const std::string name = env_image_name(owner);
-    if (ok) ok = ::renameat(store.dir, temp_name, store.dir, name.c_str()) == 0;
-    if (!ok) ::unlinkat(store.dir, temp_name, 0);
-    return ok;
+    std::string image;
+    EnvChanges changes;
+    // Unusable files (a link, a foreign or corrupt one) are replaced, never
+    // read or followed: the rename puts the new file in place of the name.
+    if (read_image(store.dir, image_name.c_str(), image) != Read::Ok) image.clear();
+    if (read_changes(store.dir, changes_name.c_str(), changes) != Read::Ok) changes.clear();
+    if (!update(image, changes)) return true;
+    if (!valid_env_image(image)) {
+        why = "the block lost its end";
+        return false;
+    }
+    // The changes go first: an image without its changes would make a later
+    // run's capacity check count variables that never reach the shell, while
+    // changes without the image only lose the listing's view of them.
+    if (!write_private(store.dir, changes_name.c_str(), encode_env_changes(changes)) ||
+        !write_private(store.dir, image_name.c_str(), image)) {
+        why = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool take_env_changes(const EnvStore& store, const EnvOwner& owner, EnvChanges& changes) {
+    changes.clear();
+    if (store.dir < 0) return false;
+    FolderLock lock(store.dir, LOCK_EX);
+    const std::string image_name = env_image_name(owner);
+    const std::string changes_name = env_changes_name(owner);
+    Read r = read_changes(store.dir, changes_name.c_str(), changes);
+    // Files that are refused (a link, another owner) are left alone; ours
+    // go, usable or corrupt, so that the next run starts from the shell.
+    if (r == Read::Ok || r == Read::Corrupt) {
+        ::unlinkat(store.dir, changes_name.c_str(), 0);
+        std::string image;
+        Read ri = read_image(store.dir, image_name.c_str(), image);
+        if (ri == Read::Ok || ri == Read::Corrupt) ::unlinkat(store.dir, image_name.c_str(), 0);
+    }
+    return r == Read::Ok;
 }
 
 void remove_env_image(const EnvStore& store, const EnvOwner& owner) {
     if (store.dir < 0) return;
-    char name[48];
-    format_image_name(owner, name, sizeof name);
+    char name[64];
     FolderLock lock(store.dir, LOCK_EX);
+    format_image_name(owner, name, sizeof name, false);
     ::unlinkat(store.dir, name, 0);
-}
-
-bool is_env_pending_option(std::string_view arg) {
-    return arg.substr(0, pending_prefix.size()) == pending_prefix;
-}
-
-int print_env_pending(std::string_view arg) {
-    std::string_view digits = arg.substr(pending_prefix.size());
-    if (digits.empty() || digits.size() > 9) return 1;
-    int pid = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return 1;
-        pid = pid * 10 + (c - '0');
-    }
-    ProcInfo info;
-    if (pid <= 0 || !read_proc_info(pid, info)) return 1;
-    EnvStore store;
-    if (!open_env_store(store, env_state_folder(), false)) return 0;
-    std::string image;
-    bool have = take_env_image(store, {pid, info.start}, image);
-    close_env_store(store);
-    if (!have) return 0;
-
-    std::vector<std::string_view> wanted, current;
-    for_each_env_entry(image, [&](std::string_view e) { wanted.push_back(e); });
-    for (char** e = environ; e && *e; ++e) current.emplace_back(*e);
-
-    OutStream& out = standard_output();
-    for (const std::string_view& e : wanted) {
-        std::string_view name = name_of(e);
-        if (!is_shell_name(name) || entry_named(wanted, name) != &e) continue;
-        const std::string_view* now = entry_named(current, name);
-        if (now && *now == e) continue;
-        out_write(out, e);
-        out_char(out, '\0');
-    }
-    for (const std::string_view& e : current) {
-        std::string_view name = name_of(e);
-        if (!is_shell_name(name) || entry_named(current, name) != &e) continue;
-        if (entry_named(wanted, name)) continue;
-        out_write(out, name);
-        out_char(out, '\0');
-    }
-    return 0;
+    format_image_name(owner, name, sizeof name, true);
+    ::unlinkat(store.dir, name, 0);
 }

@@ -13,7 +13,10 @@
 //   3. FlushStreams      written output leaves the buffers (the entry); left
 //                        out when a break interrupted a write that could not
 //                        complete, so that nothing is written twice
-//   4. RemoveOwnEnvImage the stored image of the program's own environment
+//   4. KeepEnvChanges    the environment changes of a run that a break or a
+//                        fatal error cut short are stored for the shells
+//                        (environment layer)
+//   5. RemoveOwnEnvImage the stored image of the program's own environment
 //                        block is of no use once it ends (environment layer)
 //
 // Each action runs at most once. An action that itself ends the process
@@ -31,11 +34,14 @@
 // A process that ends some other way, by returning from a main that does not
 // call end_process (the test runner's), runs the list as it exits.
 //
-// Nothing here allocates: memory may be what ran out.
+// Nothing here allocates: memory may be what ran out. An action that needs
+// memory and finds none ends fatally in its turn, and the actions after it
+// still run.
 #pragma once
 #include <cstddef>
 
-enum class EndStep { SilenceSpeaker, RestoreTerminal, FlushStreams, RemoveOwnEnvImage };
+enum class EndStep { SilenceSpeaker, RestoreTerminal, FlushStreams, KeepEnvChanges,
+                     RemoveOwnEnvImage };
 
 using EndAction = void (*)();
 

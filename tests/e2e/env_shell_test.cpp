@@ -5,9 +5,14 @@
 // is a temporary one.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <iostream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,6 +108,115 @@ vorel -=2 -:== -:=SHOWN -:= ; echo "[emptied]"
     EXPECT_NE(dir.read("list1.txt").find("\nSTORED=5\n"), std::string::npos);
 }
 
+std::set<std::string> lines_of(const std::string& text) {
+    std::set<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.insert(line);
+    return lines;
+}
+
+// The shell exported variables, extended PATH and changed folder after it
+// started; a run applied afterwards changes exactly the names it set or
+// deleted, whether it ran as the shell's child (block 2), under env(1)
+// with one variable more and one less, or in bash -c (block 3).
+TEST_P(EnvShell, ApplyingChangesExactlyTheRunsNames) {
+    ShellRun r = run_shell(shell, dir, prelude + R"SH(
+export FOO=1 LATER=x KEEPME=k
+export PATH="$PATH:/opt/extra"
+mkdir -p sub && cd sub
+snap() { env | grep -v '^_=' | sort > "../$1"; }
+snap before
+vorel -=2 -X1 -:x=1 -:foo=2 -:later=
+snap after1
+env -u KEEPME DEBUG_TOKEN=t "$VOREL_BIN" -=2 -X1 -:y=1; __vorel_env_apply
+snap after2
+bash --norc -c '"$VOREL_BIN" -=3 -X1 -:z=1 -:x=; true'; __vorel_env_apply
+snap after3
+echo "$PWD"
+)SH");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, dir.file("sub") + "\n");
+    std::set<std::string> want = lines_of(dir.read("before"));
+    ASSERT_TRUE(want.count("FOO=1") && want.count("LATER=x") && want.count("KEEPME=k"));
+    want.erase("FOO=1");
+    want.erase("LATER=x");
+    want.insert({"FOO=2", "X=1"});
+    EXPECT_EQ(lines_of(dir.read("after1")), want);
+    want.insert("Y=1");
+    EXPECT_EQ(lines_of(dir.read("after2")), want);
+    want.erase("X=1");
+    want.insert("Z=1");
+    EXPECT_EQ(lines_of(dir.read("after3")), want);
+}
+
+// Eight runs on one block at once, each loading it before any of them
+// stores (their input stays open until all have started): every run's
+// change arrives, and so do those of two runs that follow each other.
+TEST_P(EnvShell, ParallelRunsAllArrive) {
+    ShellRun r = run_shell(shell, dir, prelude + R"SH(
+mkfifo gate
+for i in 1 2 3 4 5 6 7 8; do
+    "$VOREL_BIN" -=2 -X1 "-:par$i=$i" < gate &
+done
+exec 3> gate
+sleep 1
+exec 3>&-
+wait
+"$VOREL_BIN" -=2 -X1 -:seq1=a
+"$VOREL_BIN" -=2 -X1 -:seq2=b -:par8=last
+__vorel_env_apply
+echo "$PAR1$PAR2$PAR3$PAR4$PAR5$PAR6$PAR7 $PAR8 $SEQ1$SEQ2"
+)SH");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "1234567 last ab\n");
+}
+
+// A break (Ctrl-C) ends a run that waits for input: what it changed
+// before is kept.
+TEST_P(EnvShell, BreakKeepsTheChangesMadeBeforeIt) {
+    ShellRun r = run_shell(shell, dir, prelude + R"SH(
+mkfifo in
+{ printf 'brk=1\n=BRK\n'; exec sleep 60; } > in &
+writer=$!
+( n=0
+  while [ "$(cat shown 2>/dev/null)" != 1 ] && [ $n -lt 400 ]; do sleep 0.05; n=$((n + 1)); done
+  kill -INT "$(cat vpid)" ) &
+sh -c 'echo $$ > vpid; exec "$0" -=2 -X1' "$VOREL_BIN" < in > shown
+echo "rc=$?"
+kill $writer
+__vorel_env_apply
+echo "BRK=[${BRK-unset}]"
+)SH");
+    EXPECT_EQ(r.out, "rc=0\nBRK=[1]\n");
+}
+
+// Where -= runs from: the shell applies what reaches it, a subshell gets
+// the changes and says that they end with it, and a command substitution
+// that only shows a value says nothing.
+TEST_P(EnvShell, PipelinesSubshellsAndSubstitutions) {
+    const bool zsh = shell.find("zsh") != std::string::npos;
+    ShellRun r = run_shell(shell, dir, prelude + R"SH(
+export HOMEISH=here
+printf 'piped=1\n' | vorel -=2 -X1
+echo "piped=[${PIPED-unset}]"
+( vorel -=2 -X1 -:inner=1; echo "inside=[$INNER]" )
+echo "outside=[${INNER-unset}]"
+shown=$(vorel -=1 -:=homeish)
+echo "shown=[$shown]"
+lost=$(vorel -=2 -X1 -:subst=1)
+echo "subst=[${SUBST-unset}]"
+printf 'binary=1\n' | "$VOREL_BIN" -=2 -X1; __vorel_env_apply
+echo "binary=[${BINARY-unset}]"
+)SH");
+    const std::string warning =
+        "vorel: environment changes applied in a subshell end with it, not in the shell\n";
+    // The last part of a zsh pipeline runs in the shell itself; in bash it
+    // is a subshell.
+    EXPECT_EQ(r.out, std::string(zsh ? "piped=[1]\n" : "piped=[unset]\n") +
+                         "inside=[1]\noutside=[unset]\nshown=[here]\nsubst=[unset]\nbinary=[1]\n");
+    EXPECT_EQ(r.err, zsh ? warning + warning : warning + warning + warning);
+}
+
 TEST_P(EnvShell, EmptyingDropsTheShellsExportedVariables) {
     ShellRun r = run_shell(shell, dir, prelude + R"SH(
 export KEEPME=1
@@ -183,6 +297,128 @@ TEST(EnvOwnBlock, LaterRunsOfTheProcessSeeItsChanges) {
     std::error_code ec;
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("vorel"), ec));
     EXPECT_FALSE(ec);
+}
+
+// A store that cannot be used is said in one line naming the folder and
+// why, and is a failed edit (event 17), never a silent loss.
+TEST(EnvStoreRefused, MessageAndEvent17) {
+    struct Case {
+        const char* name;
+        std::function<bool(const TempDir&)> make;  // false: cannot be made here
+        std::string runtime;                       // XDG_RUNTIME_DIR below the temp folder
+        std::string reason;
+        bool no_file_writes = false;
+    };
+    const Case cases[] = {
+        {"foreign_owner",
+         [](const TempDir& d) {
+             return geteuid() == 0 && mkdir(d.file("vorel").c_str(), 0700) == 0 &&
+                    chown(d.file("vorel").c_str(), 54321, 54321) == 0;
+         },
+         "", "not owned by you"},
+        {"wrong_mode",
+         [](const TempDir& d) {
+             return mkdir(d.file("vorel").c_str(), 0700) == 0 &&
+                    chmod(d.file("vorel").c_str(), 0755) == 0;
+         },
+         "", "open to other users (mode is not 0700)"},
+        {"symlink",
+         [](const TempDir& d) {
+             return mkdir(d.file("real").c_str(), 0700) == 0 &&
+                    symlink(d.file("real").c_str(), d.file("vorel").c_str()) == 0;
+         },
+         "", "a symbolic link, not followed"},
+        {"missing_runtime_folder", [](const TempDir&) { return true; }, "/missing",
+         "No such file or directory"},
+        {"unwritable", [](const TempDir&) { return true; }, "", "File too large", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        if (!c.make(dir)) {
+            std::cout << "[ skipped case " << c.name << " ]\n";
+            continue;
+        }
+        const std::string runtime = dir.path + c.runtime;
+        for (const char* x : {"-x17", "-x0", "-x7"}) {
+            BoundedOptions o;
+            o.env = {"XDG_RUNTIME_DIR=" + runtime};
+            // A value of the old one's length: block 1 has only the slack of
+            // its rounding, which depends on the environment the test runs
+            // in, so a longer one may not fit and be reported as that.
+            std::vector<std::string> args = {"-=1", x, "-:VOREL_T=change"};
+            if (c.no_file_writes) {
+                // No byte may be written to a file (the disk is as good as
+                // full); the error stream goes through a pipe to stay writable.
+                o.binary = "/bin/bash";
+                args.insert(args.begin(),
+                            {"-c",
+                             "set -o pipefail; ( trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\" ) "
+                             "2>&1 | cat >&2",
+                             VOREL_BINARY});
+            }
+            o.env.push_back("VOREL_T=before");
+            BoundedResult b = run_bounded(args, o);
+            EXPECT_EQ(b.err, "vorel: " + runtime + "/vorel: " + c.reason +
+                                 "; environment changes not kept\n")
+                << x;
+            EXPECT_EQ(b.status, std::string(x) == "-x7" ? 0 : 2) << x;
+        }
+    }
+}
+
+// Under another user (su, sudo) the chain stops at the boundary: a run
+// that means a shell above it says so and fails its edit.
+TEST(EnvUserBoundary, SaysWhereTheChainStops) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+    const std::string setpriv = find_shell("setpriv"), su = find_shell("su");
+    if (setpriv.empty()) GTEST_SKIP() << "setpriv is not installed";
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.file("run").c_str(), 0700), 0);
+    ASSERT_EQ(chown(dir.file("run").c_str(), 65534, 65534), 0);
+    struct Case {
+        const char* name;
+        std::string command;
+        std::string block;  // the first block above the boundary, and its program
+        std::string status;
+    } cases[] = {
+        {"setpriv_parent_is_the_boundary",
+         "setpriv --reuid=65534 --regid=65534 --clear-groups \"$VOREL_BIN\" -=2 -X1 -x17 -:x=1",
+         "block 2 (process $$, bash)", "2"},
+        {"own_block_only_says_nothing",
+         "setpriv --reuid=65534 --regid=65534 --clear-groups \"$VOREL_BIN\" -=1 -X1 -:x=1",
+         "", "0"},
+        // su -c starts its shell in a session of its own: that shell is the
+        // root of the chain, and su above it is the boundary.
+        {"su_shell_is_the_root_below_the_boundary",
+         "su nobody -s /bin/sh -c '\"$VOREL_BIN\" -=3 -X1 -x17 -:x=1'", "block 3 (process", "2"},
+        {"su_shell_itself_is_in_reach",
+         "su nobody -s /bin/sh -c '\"$VOREL_BIN\" -=2 -X1 -x17 -:x=1'", "", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.command.rfind("su ", 0) == 0 && su.empty()) continue;
+        dir.write("boundary.sh", "cd /; " + c.command + "; echo \"rc=$?\"\necho \"$$\" >&2\n");
+        BoundedOptions o;
+        o.binary = "/bin/bash";
+        o.stdout_path = dir.file("out");
+        o.env = {"XDG_RUNTIME_DIR=" + dir.file("run"), "VOREL_BIN=" VOREL_BINARY, "HOME=/"};
+        BoundedResult b = run_bounded({"--norc", "--noprofile", dir.file("boundary.sh")}, o);
+        const std::string shell_pid = b.err.substr(b.err.rfind('\n', b.err.size() - 2) + 1);
+        std::string block = c.block;
+        if (auto at = block.find("$$"); at != std::string::npos)
+            block.replace(at, 2, shell_pid.substr(0, shell_pid.size() - 1));
+        EXPECT_EQ(dir.read("out"), "rc=" + c.status + "\n");
+        if (c.block.empty()) {
+            EXPECT_EQ(b.err, shell_pid);
+        } else {
+            EXPECT_EQ(b.err.rfind("vorel: " + block, 0), 0u) << b.err;
+            EXPECT_NE(b.err.find("owned by another user; environment changes stop below it\n"),
+                      std::string::npos)
+                << b.err;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Env, EnvShell, ::testing::Values("bash", "zsh"),

@@ -166,6 +166,85 @@ TEST(EnvCommand, FillsToCapacityThenRefusesWithoutDamage) {
     EXPECT_EQ(b.image.substr(end + 2, 7), "\x01\0PROG\0"s);
 }
 
+std::string joined(const std::vector<std::string>& names) {
+    std::string s;
+    for (const std::string& n : names) s += n + " ";
+    return s;
+}
+
+// What reaches the shell is the names a run changed: sets and deletes that
+// changed the block, each once in the order of its last change; emptying
+// names what the block held then. Shows, lists, refused and void commands
+// name nothing.
+TEST(EnvTouched, OnlyNamesTheRunChanged) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> commands;
+        std::string touched;
+    } cases[] = {
+        {"set_and_delete", {"new=1", "B=", "=A", "="}, "NEW B "},
+        {"last_change_orders", {"X=1", "Y=2", "x=3"}, "Y X "},
+        {"void_commands", {"a=b=c", "noequals", "=B", "=", ""}, ""},
+        // The block may not know a variable the shell has (a higher block
+        // starts from its process's start-up environment): deleting is
+        // passed on.
+        {"delete_absent", {"absent="}, "ABSENT "},
+        {"no_room", {"BIG=" + std::string(200, 'v')}, ""},
+        {"empty_names_what_was_held", {"==", "A=again"}, "B A "},
+        {"empty_twice", {"==", "C=1", "=="}, "A B C "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnvBlock b;
+        b.image = make_env_image("A=1\0B=2\0"s, "P", false, 64);
+        Capture out;
+        for (const std::string& cmd : c.commands) env_command(out.stream(), b, cmd, false);
+        EXPECT_EQ(joined(b.touched), c.touched);
+    }
+}
+
+// Two runs that loaded the same image: the second one's changes, replayed
+// onto what the first stored, keep both, with the later value of a name
+// both changed; its emptying drops only what it saw.
+TEST(EnvReplay, ConcurrentRunsKeepEachOthersChanges) {
+    const std::string start = make_env_image("KEEP=1\0SHARED=0\0"s, "P", false, 128);
+    Capture out;
+    EnvBlock first, second;
+    first.image = first.initial = start;
+    second.image = second.initial = start;
+    for (const char* cmd : {"ONE=1", "SHARED=first"}) env_command(out.stream(), first, cmd, false);
+    for (const char* cmd : {"==", "TWO=2", "SHARED=second"})
+        env_command(out.stream(), second, cmd, false);
+
+    EnvBlock stored;
+    stored.image = first.initial;
+    ASSERT_TRUE(env_replay(first, stored));
+    EXPECT_EQ(stored.image, first.image);  // alone, the replay is the run's own image
+    ASSERT_TRUE(env_replay(second, stored));
+    out_flush(out.stream());
+    EnvBlock lister;
+    lister.image = stored.image;
+    Capture listing;
+    env_command(listing.stream(), lister, "=", false);
+    EXPECT_EQ(listing.text(), "ONE=1\nTWO=2\nSHARED=second\n");
+}
+
+// Deleting before setting: a run that freed room and then grew another
+// variable replays within the same capacity.
+TEST(EnvReplay, NeedsNoMoreRoomThanTheRunDid) {
+    const std::string start = make_env_image("A=1\0B="s + std::string(20, 'b') + "\0"s, "P", true, 32);
+    EnvBlock run;
+    run.image = run.initial = start;
+    Capture out;
+    EXPECT_EQ(env_command(out.stream(), run, "B=", true), 1);
+    EXPECT_EQ(env_command(out.stream(), run, "A=" + std::string(20, 'a'), true), 1);
+    EXPECT_EQ(env_command(out.stream(), run, "B=2", true), 1);
+    EnvBlock base;
+    base.image = start;
+    EXPECT_TRUE(env_replay(run, base));
+    EXPECT_EQ(base.image, run.image);
+}
+
 struct ImageCase {
     const char* name;
     std::string entries;

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "env/env_chain.h"
+#include "env/env_pending.h"
 #include "env/env_store.h"
 #include "support/run_vorel.h"
 
@@ -50,6 +51,20 @@ private:
     EnvOwner owner_;
 };
 
+// Stores `image` with the given changes for the owner, as a run does.
+bool save_env_image(const EnvStore& store, const EnvOwner& owner, const std::string& image,
+                    const EnvChanges& changes = {}) {
+    std::string why;
+    return update_env_store(
+        store, owner,
+        [&](std::string& stored, EnvChanges& kept) {
+            stored = image;
+            kept = changes;
+            return true;
+        },
+        why);
+}
+
 class EnvStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -79,21 +94,61 @@ TEST_F(EnvStoreTest, SavedImageReadsBackAndIsPrivate) {
     ASSERT_EQ(stat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
 
-    ASSERT_TRUE(save_env_image(store, proc.owner(), image));
+    const EnvChanges changes = {{"A", "1", false}, {"GONE", "", true}};
+    ASSERT_TRUE(save_env_image(store, proc.owner(), image, changes));
+    for (const std::string& p :
+         {path_of(proc.owner()), folder + "/" + env_changes_name(proc.owner())}) {
+        ASSERT_EQ(stat(p.c_str(), &st), 0) << p;
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << p;
+    }
     ASSERT_EQ(stat(path_of(proc.owner()).c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(static_cast<std::size_t>(st.st_size), image.size());
+    EXPECT_EQ(dir.read("vorel/" + env_changes_name(proc.owner())), "A=1\0GONE\0"s);
 
     std::string back;
     ASSERT_TRUE(load_env_image(store, proc.owner(), back));
     EXPECT_EQ(back, image);
 
-    // Taking it reads it once and removes it.
-    std::string taken;
-    ASSERT_TRUE(take_env_image(store, proc.owner(), taken));
-    EXPECT_EQ(taken, image);
+    // Taking the changes reads them once and removes them with the image.
+    EnvChanges taken;
+    ASSERT_TRUE(take_env_changes(store, proc.owner(), taken));
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].name + "=" + taken[0].value, "A=1");
+    EXPECT_TRUE(taken[1].deleted);
     EXPECT_NE(access(path_of(proc.owner()).c_str(), F_OK), 0);
-    EXPECT_FALSE(take_env_image(store, proc.owner(), taken));
+    EXPECT_FALSE(take_env_changes(store, proc.owner(), taken));
+    EXPECT_FALSE(load_env_image(store, proc.owner(), back));
+}
+
+// An update sees what is stored and writes back what it leaves; one that
+// declines writes nothing.
+TEST_F(EnvStoreTest, UpdateReadsTheStoredStateUnderItsLock) {
+    ASSERT_TRUE(save_env_image(store, proc.owner(), image, {{"A", "1", false}}));
+    std::string why, seen;
+    EnvChanges seen_changes;
+    ASSERT_TRUE(update_env_store(
+        store, proc.owner(),
+        [&](std::string& stored, EnvChanges& kept) {
+            seen = stored;
+            seen_changes = kept;
+            return false;
+        },
+        why));
+    EXPECT_EQ(seen, image);
+    ASSERT_EQ(seen_changes.size(), 1u);
+    EXPECT_EQ(seen_changes[0].name, "A");
+
+    // An image without the end of its list is never written.
+    EXPECT_FALSE(update_env_store(
+        store, proc.owner(),
+        [&](std::string& stored, EnvChanges&) {
+            stored.assign(64, 'x');
+            return true;
+        },
+        why));
+    std::string back;
+    ASSERT_TRUE(load_env_image(store, proc.owner(), back));
+    EXPECT_EQ(back, image);
 }
 
 TEST_F(EnvStoreTest, LeftoverTemporaryFileDoesNotBlockSaving) {
@@ -134,7 +189,6 @@ TEST_F(EnvStoreTest, RefusedFiles) {
         c.make();
         std::string got = "untouched";
         EXPECT_FALSE(load_env_image(store, proc.owner(), got));
-        EXPECT_FALSE(take_env_image(store, proc.owner(), got));
         // The target of a link is never touched.
         if (access(outside.c_str(), F_OK) == 0) {
             EXPECT_EQ(dir.read("elsewhere"), image);
@@ -153,7 +207,9 @@ TEST_F(EnvStoreTest, ForeignOwnerRefused) {
 
     close_env_store(store);
     ASSERT_EQ(chown(folder.c_str(), 54321, 54321), 0);
-    EXPECT_FALSE(open_env_store(store, folder, true));
+    std::string why;
+    EXPECT_FALSE(open_env_store(store, folder, true, &why));
+    EXPECT_EQ(why, "not owned by you");
 }
 
 TEST_F(EnvStoreTest, RefusedFolders) {
@@ -179,6 +235,7 @@ TEST_F(EnvStoreTest, ImagesOfEndedOrReusedProcessesAreNeitherReadNorKept) {
     EnvOwner gone{4194305, 1};
     put(env_image_name(earlier), image, 0600);
     put(env_image_name(gone), image, 0600);
+    put(env_changes_name(gone), "X=1\0"s, 0600);
     put("notes.txt", "kept", 0600);
 
     std::string got;
@@ -188,6 +245,7 @@ TEST_F(EnvStoreTest, ImagesOfEndedOrReusedProcessesAreNeitherReadNorKept) {
     ASSERT_TRUE(save_env_image(store, proc.owner(), mine));
     EXPECT_NE(access(path_of(earlier).c_str(), F_OK), 0);
     EXPECT_NE(access(path_of(gone).c_str(), F_OK), 0);
+    EXPECT_NE(access((folder + "/" + env_changes_name(gone)).c_str(), F_OK), 0);
     EXPECT_EQ(dir.read("vorel/notes.txt"), "kept");
     ASSERT_TRUE(load_env_image(store, proc.owner(), got));
     EXPECT_EQ(got, mine);
@@ -201,10 +259,10 @@ TEST(EnvImageCheck, Validity) {
     EXPECT_FALSE(valid_env_image("A=1\0B"s + std::string(11, 'x')));
 }
 
-// The helper of the shell integration, run as the program: it prints what
-// the stored image changes against its own environment, only for names a
-// shell can take, and removes the image.
-TEST(EnvPending, PrintsChangesForShellNamesAndRemovesTheImage) {
+// The helper of the shell integration, run as the program: it prints the
+// stored changes, and only those (never what the image or its own
+// environment holds), for names a shell can take, and removes them.
+TEST(EnvPending, PrintsTheStoredChangesOnlyAndRemovesThem) {
     TempDir dir;
     OwnerProcess proc;
     ASSERT_NE(proc.owner().start, 0u);
@@ -213,20 +271,18 @@ TEST(EnvPending, PrintsChangesForShellNamesAndRemovesTheImage) {
     ASSERT_TRUE(open_env_store(store, folder, true));
 
     RunOptions opt;
-    opt.env = {"XDG_RUNTIME_DIR=" + dir.path, "VOREL_T_SAME=1", "VOREL_T_CHANGED=old",
-               "VOREL_T_DROPPED=x"};
-    // What the helper's environment will hold, less the dropped variable,
-    // with one changed, three new ones (two of them no shell name).
-    std::string entries;
-    for (char** e = environ; *e; ++e) {
-        std::string_view v(*e);
-        if (v.substr(0, 8) == "VOREL_T_" || v.substr(0, 16) == "XDG_RUNTIME_DIR=") continue;
-        entries.append(v).push_back('\0');
-    }
-    entries += "XDG_RUNTIME_DIR=" + dir.path + '\0';
-    entries += "VOREL_T_SAME=1\0VOREL_T_CHANGED=new $(x) `y`\0VOREL_T_NEW=\n2\0"s;
-    entries += "BAD-NAME=1\0" "1X=2\0_=ignored\0"s;
-    ASSERT_TRUE(save_env_image(store, proc.owner(), make_env_image(entries, "", true, 0)));
+    opt.env = {"XDG_RUNTIME_DIR=" + dir.path, "VOREL_T_SAME=1", "VOREL_T_NOT_IN_IMAGE=x"};
+    // The image lacks VOREL_T_NOT_IN_IMAGE and holds other values: neither
+    // reaches the shell, only the changes do.
+    const std::string image =
+        make_env_image("VOREL_T_SAME=2\0OTHER=9\0VOREL_T_CHANGED=new $(x) `y`\0"s, "", true, 0);
+    const EnvChanges changes = {{"VOREL_T_CHANGED", "new $(x) `y`", false},
+                                {"VOREL_T_NEW", "\n2", false},
+                                {"VOREL_T_DROPPED", "", true},
+                                {"BAD-NAME", "1", false},
+                                {"1X", "2", false},
+                                {"_", "ignored", false}};
+    ASSERT_TRUE(save_env_image(store, proc.owner(), image, changes));
 
     RunOutput r = run_vorel({"--env-pending=" + std::to_string(proc.owner().pid)}, opt);
     EXPECT_EQ(r.status, 0);
@@ -238,6 +294,22 @@ TEST(EnvPending, PrintsChangesForShellNamesAndRemovesTheImage) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     close_env_store(store);
+}
+
+TEST(EnvChangesForm, RoundTripAndMalformedBytes) {
+    EnvChanges c;
+    note_env_change(c, "A", "1", false);
+    note_env_change(c, "B", "", true);
+    note_env_change(c, "A", "2", false);  // moves to the end with its last value
+    EXPECT_EQ(encode_env_changes(c), "B\0A=2\0"s);
+    EnvChanges back;
+    ASSERT_TRUE(decode_env_changes(encode_env_changes(c), back));
+    EXPECT_EQ(encode_env_changes(back), encode_env_changes(c));
+    for (std::string bad : {"A=1"s, "=1\0"s, "A=\0"s, "\0"s}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(decode_env_changes(bad, back));
+        EXPECT_TRUE(back.empty());
+    }
 }
 
 }  // namespace
