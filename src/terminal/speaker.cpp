@@ -12,7 +12,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "terminal/shared_lib.h"
+#include "text/shared_lib.h"
 
 namespace {
 
