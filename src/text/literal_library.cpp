@@ -66,7 +66,7 @@ LiteralSet* compile_literal_set(const std::vector<std::string_view>& strings, bo
         texts.push_back(strings[i].data());
         lengths.push_back(strings[i].size());
         // Caseless here folds the ASCII letters only, as fold_char does.
-        flags.push_back(HS_FLAG_SINGLEMATCH | (ignore_case ? HS_FLAG_CASELESS : 0u));
+        flags.push_back(ignore_case ? HS_FLAG_CASELESS : 0u);
         ids.push_back(static_cast<unsigned>(i));
     }
     auto* set = new LiteralSet;
@@ -98,11 +98,14 @@ void free_literal_set(LiteralSet* set) {
 }
 
 bool scan_literal_set(LiteralSet& set, std::string_view text, LiteralFound found, void* context) {
-    // The library takes lengths of an unsigned int. A longer text goes in
-    // parts that overlap by the longest string less one byte, so an
-    // occurrence across a cut is seen whole; one inside the overlap may be
-    // reported twice, which callers that count strings already allow for.
-    constexpr std::size_t part = std::size_t{1} << 30;
+    // The text goes in parts of 16 KB that overlap by the longest string
+    // less one byte, so an occurrence across a cut is seen whole; one inside
+    // the overlap may be reported twice, which callers that count strings
+    // allow for. A scan that stops at its first match still costs the
+    // library work in proportion to the length it was given (measured: a
+    // 4 MB text searched from hit to hit with 100 words took 100 times as
+    // long in one piece), and the length is an unsigned int anyway.
+    constexpr std::size_t part = std::size_t{1} << 14;
     ScanContext c{found, context, 0};
     for (std::size_t at = 0;;) {
         const std::size_t len = text.size() - at < part ? text.size() - at : part;

@@ -32,6 +32,8 @@ void MultiMatcherFree::operator()(MultiMatcher* m) const {
 
 namespace {
 
+constexpr std::size_t library_most_strings = 16;
+
 std::string folded(std::string_view s) {
     std::string f(s);
     for (char& c : f) c = fold_char(c);
@@ -90,7 +92,15 @@ MultiMatcherPtr build_multi_matcher(const std::vector<std::string>& strings, con
     m->seen.assign(m->strings.size(), 0);
 
     MatchEngine engine = spec.engine;
-    if (engine == MatchEngine::Chosen) engine = m->strings.size() <= 1 ? MatchEngine::Single : MatchEngine::Library;
+    if (engine == MatchEngine::Chosen) {
+        // Measured (docs/bench.md): the library finds few strings in a
+        // buffer several times as fast as our own table, but from some
+        // dozens of strings on, its cost for each occurrence makes it the
+        // slower one, and its compile takes tens of milliseconds.
+        engine = m->strings.size() <= 1                      ? MatchEngine::Single
+                 : m->strings.size() <= library_most_strings ? MatchEngine::Library
+                                                             : MatchEngine::Own;
+    }
     if (engine == MatchEngine::Single && m->strings.size() > 1) engine = MatchEngine::Own;
     std::vector<std::string_view> views(m->strings.begin(), m->strings.end());
     if (engine == MatchEngine::Library && !m->strings.empty()) {

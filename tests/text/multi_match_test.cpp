@@ -196,14 +196,17 @@ TEST(MultiMatch, ThousandWordsOnLongLines) {
     expect_same_everywhere(Strings(words.begin(), words.begin() + 3), lines, buffer);
 }
 
-TEST(MultiMatch, RunsChooseTheSingleSearchForOneStringAndTheLibraryForSeveral) {
+TEST(MultiMatch, RunsChooseTheSingleSearchForOneStringTheLibraryForFewOursForMany) {
     EXPECT_EQ(matcher_engine(*build_multi_matcher({"a", "A"}, {true})), MatchEngine::Single);
     EXPECT_EQ(matcher_engine(*build_multi_matcher({"a", "", "a"}, {})), MatchEngine::Single);
     // The library is a build and test dependency: a matcher that quietly
     // went without it would be slow, not wrong, so this is where it shows.
     EXPECT_EQ(matcher_engine(*build_multi_matcher({"a", "b"}, {})), MatchEngine::Library);
-    EXPECT_EQ(matcher_engine(*build_multi_matcher({"a", "b"}, {false, EmptyString::NeverFound, MatchEngine::Own})),
-              MatchEngine::Own);
+    Strings many;
+    for (char c = 'a'; c <= 'q'; ++c) many.push_back(std::string(2, c));
+    EXPECT_EQ(matcher_engine(*build_multi_matcher(Strings(many.begin(), many.begin() + 16), {})),
+              MatchEngine::Library);
+    EXPECT_EQ(matcher_engine(*build_multi_matcher(many, {})), MatchEngine::Own);
 }
 
 }  // namespace
