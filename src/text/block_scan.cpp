@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "text/compare.h"
 
@@ -59,8 +60,22 @@ struct Probe {
     std::size_t misses = 0;  // places compared in full in vain
 };
 
+// The fast paths search from hit to hit with one pattern, so the choice of
+// its bytes is kept for the next call.
+RarePair pair_for(std::string_view pattern, bool fold) {
+    thread_local std::string last;
+    thread_local bool last_fold = false;
+    thread_local RarePair last_pair;
+    if (pattern != last || fold != last_fold) {
+        last.assign(pattern);
+        last_fold = fold;
+        last_pair = rarest_pair(pattern, fold);
+    }
+    return last_pair;
+}
+
 Probe make_probe(std::string_view text, std::string_view pattern, bool fold) {
-    const RarePair rp = rarest_pair(pattern, fold);
+    const RarePair rp = pair_for(pattern, fold);
     Probe pr{text.data(), text.size(), pattern, fold, rp.first, rp.second, 0, 0, 0, 0};
     pr.or1 = fold && is_ascii_letter(pattern[rp.first]) ? 0x20 : 0;
     pr.or2 = fold && is_ascii_letter(pattern[rp.second]) ? 0x20 : 0;
