@@ -9,6 +9,12 @@ FOLDER/log.txt     SIZE_MB of log-like lines of 40 to 120 characters:
                    foo in about 1 of 5, a [level] field in every line
 FOLDER/long.txt    a few very long lines (SIZE_MB / 4 in all)
 FOLDER/small/      10000 small files of a few log lines each
+FOLDER/vocab.txt   SIZE_MB / 8 of prose-like lines over a vocabulary of 50000
+                   made-up words (Zipf-distributed, as words in text are)
+FOLDER/words-N.txt N of those words, one a line (N = 10, 100, 1000), from
+                   the middle of the ranking: each occurs, none in most lines
+FOLDER/tree/       10000 small files of log lines in 500 folders (20 files
+                   each) under 20 more
 
 The lines of log.txt come from one sequence: a smaller log.txt is the start
 of a larger one. --log-only writes log.txt alone.
@@ -93,6 +99,51 @@ def write_small(folder, rng):
             out.write("".join(lines))
 
 
+def make_vocabulary(rng, count):
+    syllables = [c + v for c in "bcdfghjklmnprstvwz" for v in "aeiou"] + ["qu", "th", "sh", "ch"]
+    words, seen = [], set()
+    while len(words) < count:
+        w = "".join(rng.choice(syllables) for _ in range(rng.randint(2, 4)))
+        if w not in seen and "needle" not in w and "word" not in w and "foo" not in w:
+            seen.add(w)
+            words.append(w)
+    return words
+
+
+def write_vocab(folder, size, rng):
+    words = make_vocabulary(rng, 50000)
+    # Zipf: the word of rank r is drawn with weight 1/r.
+    weights = [1.0 / (r + 1) for r in range(len(words))]
+    with open(os.path.join(folder, "vocab.txt"), "w", encoding="ascii", newline="\n") as out:
+        written = 0
+        while written < size:
+            drawn = rng.choices(words, weights=weights, k=200000)
+            lines, at = [], 0
+            while at < len(drawn):
+                n = rng.randint(6, 16)
+                lines.append(" ".join(drawn[at:at + n]) + "\n")
+                at += n
+            chunk = "".join(lines)
+            out.write(chunk)
+            written += len(chunk)
+    for n in (10, 100, 1000):
+        picked = rng.sample(words[2000:20000], n)
+        with open(os.path.join(folder, "words-%d.txt" % n), "w", encoding="ascii",
+                  newline="\n") as out:
+            out.write("".join(w + "\n" for w in picked))
+
+
+def write_tree(folder, rng):
+    for d in range(500):
+        sub = os.path.join(folder, "d%02d" % (d // 25), "e%03d" % d)
+        os.makedirs(sub, exist_ok=True)
+        for k in range(20):
+            lines = list(log_lines(rng, rng.randint(5, 30)))
+            with open(os.path.join(sub, "f%02d.log" % k), "w", encoding="ascii",
+                      newline="\n") as out:
+                out.write("".join(lines))
+
+
 def main():
     folder, size_mb = sys.argv[1], int(sys.argv[2])
     os.makedirs(folder, exist_ok=True)
@@ -102,6 +153,8 @@ def main():
         return
     write_long(os.path.join(folder, "long.txt"), size // 4, random.Random(9002))
     write_small(os.path.join(folder, "small"), random.Random(9003))
+    write_vocab(folder, size // 8, random.Random(9004))
+    write_tree(os.path.join(folder, "tree"), random.Random(9005))
 
 
 if __name__ == "__main__":

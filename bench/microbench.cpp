@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "output/composer.h"
 #include "io/out_stream.h"
 #include "text/compare.h"
+#include "text/multi_match.h"
 #include "stages/replace.h"
 
 namespace {
@@ -225,6 +227,92 @@ void BM_WriteOutputLine(benchmark::State& state) {
     set_line_bytes(state);
 }
 BENCHMARK(BM_WriteOutputLine)->Arg(0)->Arg(1)->Arg(2);
+
+// Prose over 50000 made-up words drawn by Zipf's law (4 MB), and word sets
+// of 10, 100 and 1000 from the middle of the ranking, for the many-string
+// matcher.
+struct Vocabulary {
+    std::vector<std::string> words;
+    std::string text;
+    std::vector<std::string> lines;
+};
+
+const Vocabulary& vocabulary() {
+    static const Vocabulary v = [] {
+        Vocabulary v;
+        std::mt19937 rng(50000);
+        const char* syllables = "bacadafagahajakalamanapaquarasatavawazabecedefegehe";
+        while (v.words.size() < 50000) {
+            std::string w;
+            for (unsigned k = 2 + rng() % 3; k > 0; --k) w.append(syllables + 2 * (rng() % 25), 2);
+            v.words.push_back(w);
+        }
+        std::vector<double> weights;
+        for (std::size_t r = 0; r < v.words.size(); ++r) weights.push_back(1.0 / double(r + 1));
+        std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
+        while (v.text.size() < (4u << 20)) {
+            std::string line;
+            for (unsigned k = 6 + rng() % 11; k > 0; --k) line += v.words[pick(rng)] + (k > 1 ? " " : "\n");
+            v.text += line;
+            v.lines.push_back(line);
+        }
+        return v;
+    }();
+    return v;
+}
+
+std::vector<std::string> word_set(std::size_t n) {
+    const Vocabulary& v = vocabulary();
+    std::vector<std::string> set;
+    for (std::size_t k = 0; k < n; ++k) set.push_back(v.words[2000 + k * 18000 / n]);
+    return set;
+}
+
+MatchEngine engine_arg(int64_t a) { return a == 0 ? MatchEngine::Library : MatchEngine::Own; }
+
+// find_any over the whole text from hit to hit: arg 0 the engine (0 the
+// library, 1 our own), arg 1 the number of words, arg 2 case ignored.
+void BM_MultiFindAny(benchmark::State& state) {
+    MultiMatcherPtr m = build_multi_matcher(word_set(static_cast<std::size_t>(state.range(1))),
+                                            {state.range(2) != 0, EmptyString::NeverFound, engine_arg(state.range(0))});
+    const std::string_view text = vocabulary().text;
+    for (auto _ : state) {
+        std::size_t hits = 0, at = 0;
+        for (;;) {
+            const std::size_t h = find_any(*m, text.substr(at));
+            if (h == text_not_found) break;
+            ++hits;
+            at += h + 1;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_MultiFindAny)->ArgsProduct({{0, 1}, {2, 10, 30, 100, 1000}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// holds_any and holds_all line by line (arg 3: 1 all-mode).
+void BM_MultiPerLine(benchmark::State& state) {
+    MultiMatcherPtr m = build_multi_matcher(word_set(static_cast<std::size_t>(state.range(1))),
+                                            {state.range(2) != 0, EmptyString::NeverFound, engine_arg(state.range(0))});
+    const bool all = state.range(3) != 0;
+    for (auto _ : state) {
+        std::size_t hits = 0;
+        for (const std::string& l : vocabulary().lines) hits += all ? holds_all(*m, l) : holds_any(*m, l);
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * vocabulary().text.size()));
+}
+BENCHMARK(BM_MultiPerLine)->ArgsProduct({{0, 1}, {10, 100, 1000}, {0}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The compile alone.
+void BM_MultiBuild(benchmark::State& state) {
+    const std::vector<std::string> set = word_set(static_cast<std::size_t>(state.range(1)));
+    for (auto _ : state) {
+        MultiMatcherPtr m = build_multi_matcher(set, {false, EmptyString::NeverFound, engine_arg(state.range(0))});
+        benchmark::DoNotOptimize(m.get());
+    }
+}
+BENCHMARK(BM_MultiBuild)->ArgsProduct({{0, 1}, {10, 100, 1000}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "io/process_end.h"
-#include "terminal/shared_lib.h"
+#include "io/shared_lib.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <term.h>
 
-#include "terminal/shared_lib.h"
+#include "io/shared_lib.h"
 
 namespace {
 int state = 0;  // 0 not tried, 1 loaded, -1 none

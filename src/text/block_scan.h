@@ -22,8 +22,9 @@ std::size_t first_lines_bytes(std::string_view text, std::size_t lines);
 
 // The leftmost occurrence of `pattern` in `text`, with the answer of
 // find_text (case folding of a-z when `ignore_case`), or text_not_found.
-// Built for long texts: two bytes of the pattern are tested at sixteen
-// places at once before a place is compared in full.
+// Built for long texts: the two rarest bytes of the pattern are tested at
+// a vector of places at once (the widest the processor has, chosen when the
+// program first searches) before a place is compared in full.
 std::size_t find_in_block(std::string_view text, std::string_view pattern, bool ignore_case);
 
 // Converts a-z to A-Z (or A-Z to a-z) in place, every other byte unchanged.

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Bottom first.
-const std::vector<std::string> layers = {"text",    "io",     "options", "terminal",
+const std::vector<std::string> layers = {"io",      "text",   "options", "terminal",
                                          "stages",  "inputs", "output",  "console",
                                          "env",     "help",   "engine",  "cli"};
 

@@ -1,4 +1,4 @@
-#include "terminal/shared_lib.h"
+#include "io/shared_lib.h"
 
 #include <dlfcn.h>
 

@@ -1,7 +1,7 @@
 // Shared libraries that only some runs need (the terminal description, the
-// audio library) are loaded at their first use instead of at every start of
-// the program: a filter run in a script pays nothing for screen control or
-// sound it never uses.
+// audio library, the many-string matcher) are loaded at their first use
+// instead of at every start of the program: a filter run in a script pays
+// nothing for screen control, sound or string sets it never uses.
 #pragma once
 
 struct SharedLib {

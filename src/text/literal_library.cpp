@@ -1,0 +1,119 @@
+#include "text/literal_library.h"
+
+#include <hs/hs.h>
+
+#include <climits>
+#include <vector>
+
+#include "io/shared_lib.h"
+
+namespace {
+
+struct LiteralApi {
+    decltype(&hs_compile_lit_multi) compile = nullptr;
+    decltype(&hs_free_compile_error) free_error = nullptr;
+    decltype(&hs_free_database) free_database = nullptr;
+    decltype(&hs_alloc_scratch) alloc_scratch = nullptr;
+    decltype(&hs_free_scratch) free_scratch = nullptr;
+    decltype(&hs_scan) scan = nullptr;
+};
+
+SharedLib literal_lib{"libhs.so.5"};
+
+// The library's functions, or null when it or one of them is missing.
+const LiteralApi* literal_api() {
+    static LiteralApi api;
+    static bool bound = false, tried = false;
+    if (!tried) {
+        tried = true;
+        bound = bind_symbol(literal_lib, api.compile, "hs_compile_lit_multi") &&
+                bind_symbol(literal_lib, api.free_error, "hs_free_compile_error") &&
+                bind_symbol(literal_lib, api.free_database, "hs_free_database") &&
+                bind_symbol(literal_lib, api.alloc_scratch, "hs_alloc_scratch") &&
+                bind_symbol(literal_lib, api.free_scratch, "hs_free_scratch") &&
+                bind_symbol(literal_lib, api.scan, "hs_scan");
+    }
+    return bound ? &api : nullptr;
+}
+
+struct ScanContext {
+    LiteralFound found;
+    void* context;
+    std::size_t offset;  // where the part scanned starts in the whole text
+};
+
+int on_match(unsigned id, unsigned long long, unsigned long long to, unsigned, void* ctx) {
+    const ScanContext& c = *static_cast<ScanContext*>(ctx);
+    return c.found(c.context, id, c.offset + static_cast<std::size_t>(to)) ? 1 : 0;
+}
+
+}  // namespace
+
+struct LiteralSet {
+    const LiteralApi* api = nullptr;
+    hs_database_t* db = nullptr;
+    hs_scratch_t* scratch = nullptr;
+    std::size_t longest = 1;  // the longest string's length
+};
+
+LiteralSet* compile_literal_set(const std::vector<std::string_view>& strings, bool ignore_case) {
+    const LiteralApi* api = literal_api();
+    if (!api || strings.empty() || strings.size() > UINT_MAX) return nullptr;
+    std::vector<const char*> texts;
+    std::vector<std::size_t> lengths;
+    std::vector<unsigned> flags, ids;
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+        texts.push_back(strings[i].data());
+        lengths.push_back(strings[i].size());
+        // Caseless here folds the ASCII letters only, as fold_char does.
+        flags.push_back(ignore_case ? HS_FLAG_CASELESS : 0u);
+        ids.push_back(static_cast<unsigned>(i));
+    }
+    auto* set = new LiteralSet;
+    set->api = api;
+    for (std::string_view s : strings)
+        if (s.size() > set->longest) set->longest = s.size();
+    hs_compile_error_t* error = nullptr;
+    if (api->compile(texts.data(), flags.data(), ids.data(), lengths.data(),
+                     static_cast<unsigned>(strings.size()), HS_MODE_BLOCK, nullptr, &set->db,
+                     &error) != HS_SUCCESS) {
+        if (error) api->free_error(error);
+        set->db = nullptr;
+        free_literal_set(set);
+        return nullptr;
+    }
+    if (api->alloc_scratch(set->db, &set->scratch) != HS_SUCCESS) {
+        set->scratch = nullptr;
+        free_literal_set(set);
+        return nullptr;
+    }
+    return set;
+}
+
+void free_literal_set(LiteralSet* set) {
+    if (!set) return;
+    if (set->scratch) set->api->free_scratch(set->scratch);
+    if (set->db) set->api->free_database(set->db);
+    delete set;
+}
+
+bool scan_literal_set(LiteralSet& set, std::string_view text, LiteralFound found, void* context) {
+    // The text goes in parts of 16 KB that overlap by the longest string
+    // less one byte, so an occurrence across a cut is seen whole; one inside
+    // the overlap may be reported twice, which callers that count strings
+    // allow for. A scan that stops at its first match still costs the
+    // library work in proportion to the length it was given (measured: a
+    // 4 MB text searched from hit to hit with 100 words took 100 times as
+    // long in one piece), and the length is an unsigned int anyway.
+    constexpr std::size_t part = std::size_t{1} << 14;
+    ScanContext c{found, context, 0};
+    for (std::size_t at = 0;;) {
+        const std::size_t len = text.size() - at < part ? text.size() - at : part;
+        c.offset = at;
+        const hs_error_t r = set.api->scan(set.db, text.data() + at, static_cast<unsigned>(len), 0,
+                                           set.scratch, on_match, &c);
+        if (r != HS_SUCCESS) return r == HS_SCAN_TERMINATED;
+        if (at + len == text.size()) return false;
+        at += len - (set.longest - 1);
+    }
+}

@@ -1,0 +1,65 @@
+// Many plain strings looked for in one pass. A matcher is compiled once from
+// a list of strings (the grip strings of the substring modes, or the
+// non-grip strings) and then answers, for a line, whether it holds any or
+// all of them, and, for a buffer of many lines, where the next occurrence of
+// any of them ends. Its answers are those of find_text on each string in
+// turn; what an empty string answers is chosen by the caller, since the grip
+// and non-grip tests differ there.
+//
+// The matcher owns what it compiled and frees it when dropped: it is built
+// and freed within one run. It keeps scratch space for its scans, so it is
+// used by one thread at a time.
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// An empty string in the list: the non-grip search never finds one; the
+// grip test (substring modes) finds it in every line that is not empty.
+enum class EmptyString { NeverFound, InEveryLine };
+
+// Who does the searching. Chosen is what runs use: the single-string search
+// for one distinct string, the string-set library for up to 16 when it can
+// be loaded, the matcher of our own for more (and when the library cannot
+// be had). The others are there for the
+// tests and the benchmark, which compare the engines.
+enum class MatchEngine { Chosen, Single, Library, Own };
+
+struct MultiMatchSpec {
+    bool ignore_case = false;  // fold_char on both sides: a-z only
+    EmptyString empty = EmptyString::NeverFound;
+    MatchEngine engine = MatchEngine::Chosen;
+};
+
+struct MultiMatcher;
+struct MultiMatcherFree {
+    void operator()(MultiMatcher* m) const;
+};
+using MultiMatcherPtr = std::unique_ptr<MultiMatcher, MultiMatcherFree>;
+
+// Compiles the strings. Never fails: when the library is asked for and
+// cannot be had (not installed, or it refuses the set), the matcher of our
+// own takes its place with the same answers; matcher_engine tells which.
+MultiMatcherPtr build_multi_matcher(const std::vector<std::string>& strings, const MultiMatchSpec& spec);
+
+// The engine that answers (never Chosen).
+MatchEngine matcher_engine(const MultiMatcher& m);
+
+// True when the line holds at least one of the strings. An empty line holds
+// none, and neither does any line when the list is empty.
+bool holds_any(MultiMatcher& m, std::string_view line);
+
+// True when the line holds every one of the strings (an empty line, or an
+// empty list, never does; nor does any line when an empty string is never
+// found).
+bool holds_all(MultiMatcher& m, std::string_view line);
+
+// For a buffer of lines: the start of an occurrence of one of the strings
+// whose end comes first in `text` (no occurrence of any string ends
+// earlier), or text_not_found. So every line before the one holding that
+// start holds none of the strings; an occurrence may run across a newline,
+// so the line found is to be tested in full. When empty strings are found in
+// every line, the answer for a text that is not empty is 0.
+std::size_t find_any(MultiMatcher& m, std::string_view text);

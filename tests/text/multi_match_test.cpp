@@ -1,0 +1,212 @@
+// The many-string matcher against the per-string tests it stands in for:
+// grip_test in the substring modes (1, 3) and nongrip_test, in any-mode and
+// all-mode, on every engine; and its buffer search against the earliest end
+// of any string found by find_text.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "stages/grip.h"
+#include "stages/nongrip.h"
+#include "text/compare.h"
+#include "text/multi_match.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+const MatchEngine engines[] = {MatchEngine::Chosen, MatchEngine::Single, MatchEngine::Library,
+                               MatchEngine::Own};
+
+const char* engine_name(MatchEngine e) {
+    switch (e) {
+    case MatchEngine::Chosen: return "chosen";
+    case MatchEngine::Single: return "single";
+    case MatchEngine::Library: return "library";
+    default: return "own";
+    }
+}
+
+// What the per-string path answers for one line.
+bool per_string(const Strings& strings, std::string_view line, bool ignore_case, EmptyString empty,
+                bool all) {
+    if (empty == EmptyString::InEveryLine)
+        return grip_test(line, strings, ignore_case ? 3 : 1, all);
+    return nongrip_test(line, strings, all, ignore_case);
+}
+
+// The earliest end of an occurrence of any non-empty string, or npos.
+std::size_t earliest_end(const Strings& strings, std::string_view text, bool ignore_case) {
+    std::size_t best = std::string_view::npos;
+    for (const std::string& s : strings) {
+        const std::size_t at = find_text(text, s, ignore_case);
+        if (at != text_not_found) best = std::min(best, at + s.size());
+    }
+    return best;
+}
+
+// find_any's answer is the start of an occurrence with the earliest end.
+void expect_buffer_search(MultiMatcher& m, const Strings& strings, std::string_view text, bool ignore_case,
+                          EmptyString empty, const std::string& what) {
+    const std::size_t got = find_any(m, text);
+    bool has_empty = false;
+    for (const std::string& s : strings) has_empty |= s.empty();
+    if (has_empty && empty == EmptyString::InEveryLine) {
+        EXPECT_EQ(got, text.empty() ? text_not_found : 0u) << what;
+        return;
+    }
+    const std::size_t end = earliest_end(strings, text, ignore_case);
+    if (end == std::string_view::npos) {
+        EXPECT_EQ(got, text_not_found) << what;
+        return;
+    }
+    ASSERT_NE(got, text_not_found) << what;
+    bool occurrence = false;
+    for (const std::string& s : strings)
+        occurrence |= !s.empty() && got + s.size() == end &&
+                      find_text(text.substr(got, s.size()), s, ignore_case) == 0;
+    EXPECT_TRUE(occurrence) << what << " start " << got << " end " << end;
+}
+
+std::string show(const Strings& strings, std::string_view line) {
+    std::string out = "strings:";
+    for (const std::string& s : strings) out += " [" + s + "]";
+    return out + " line: [" + std::string(line) + "]";
+}
+
+// Every engine, both cases, both empty-string rules, any and all.
+void expect_same_everywhere(const Strings& strings, const std::vector<std::string>& lines,
+                            const std::string& buffer) {
+    for (MatchEngine engine : engines)
+        for (bool ignore_case : {false, true})
+            for (EmptyString empty : {EmptyString::NeverFound, EmptyString::InEveryLine}) {
+                MultiMatcherPtr m = build_multi_matcher(strings, {ignore_case, empty, engine});
+                const std::string how = std::string(engine_name(engine)) + (ignore_case ? " no-case" : "") +
+                                        (empty == EmptyString::InEveryLine ? " grip " : " non-grip ");
+                for (const std::string& line : lines) {
+                    EXPECT_EQ(holds_any(*m, line), per_string(strings, line, ignore_case, empty, false))
+                        << how << "any " << show(strings, line);
+                    EXPECT_EQ(holds_all(*m, line), per_string(strings, line, ignore_case, empty, true))
+                        << how << "all " << show(strings, line);
+                }
+                expect_buffer_search(*m, strings, buffer, ignore_case, empty, how + show(strings, buffer));
+            }
+}
+
+TEST(MultiMatch, Table) {
+    const struct {
+        Strings strings;
+        std::vector<std::string> lines;
+    } cases[] = {
+        // Folding joins a-z with A-Z and nothing else: not the bytes above 127.
+        {{"foo", "\xe4x"}, {"FOO\n", "\xc4X\n", "\xe4X\n", "xfooy", "f\n", "\n", ""}},
+        // A string inside another; strings that overlap in the line.
+        {{"abc", "b", "bcd"}, {"abcd\n", "xbx\n", "ab\n", "cd\n", "ABCD\n"}},
+        {{"aab", "ab"}, {"aaab\n", "aab\n", "ab\n", "a\n"}},
+        // Strings that are the same once folded count once in all-mode.
+        {{"abc", "ABC", "abc"}, {"abc\n", "ABC\n", "aBc\n", "ab\n"}},
+        // Empty strings: found everywhere by the grip test, nowhere by the
+        // non-grip test; an empty line holds nothing.
+        {{"", "x"}, {"x\n", "y\n", "\n", ""}},
+        {{""}, {"x\n", "\n", ""}},
+        {{"", ""}, {"a\n", ""}},
+        // A string holding a newline: only at the very end of a line.
+        {{"x\n", "yz"}, {"ax\n", "x\ny", "yz\n", "ax", "\n"}},
+        {{"a\nb", "c"}, {"a\n", "b\n", "a\nb", "c\n"}},
+        // Carriage returns, zero bytes, Ctrl-Z inside lines and strings.
+        {{std::string("a\0b", 3), "\r\n", "\x1a"},
+         {std::string("xa\0bx\n", 6), "ab\r\n", "a\x1a\n", std::string("a\0\n", 3), "\r"}},
+        // Single strings go through every engine too.
+        {{"needle"}, {"a needle\n", "NEEDLE\n", "needl\n"}},
+        {{}, {"anything\n", ""}},
+    };
+    for (const auto& c : cases) {
+        std::string buffer;
+        for (const std::string& line : c.lines) buffer += line;
+        expect_same_everywhere(c.strings, c.lines, buffer);
+    }
+}
+
+// Random sets over a small alphabet where folding, bytes above 127 and the
+// line end all matter, with strings cut from other strings and from the lines.
+TEST(MultiMatch, RandomSetsAgainstPerStringTests) {
+    std::mt19937 rng(19);
+    const std::string alphabet = std::string("aAbBzZ\xe4\xc4\n\r\x1a ", 12) + std::string(1, '\0');
+    const auto random_text = [&](std::size_t max_len) {
+        std::string s(rng() % (max_len + 1), ' ');
+        for (char& c : s) c = alphabet[rng() % alphabet.size()];
+        return s;
+    };
+    for (int round = 0; round < 400; ++round) {
+        Strings strings;
+        const std::size_t count = 1 + rng() % (round % 4 == 0 ? 40 : 6);
+        for (std::size_t i = 0; i < count; ++i) {
+            const unsigned kind = rng() % 10;
+            if (kind == 0) strings.push_back("");
+            else if (kind < 3 && !strings.empty()) {
+                const std::string& from = strings[rng() % strings.size()];
+                const std::size_t at = from.empty() ? 0 : rng() % from.size();
+                strings.push_back(from.substr(at, 1 + rng() % 4));
+            } else strings.push_back(random_text(4));
+        }
+        std::vector<std::string> lines;
+        std::string buffer;
+        for (int i = 0; i < 12; ++i) {
+            std::string line = random_text(i == 11 ? 300 : 12);
+            if (rng() % 3 == 0) {  // plant a string, perhaps in the other case
+                std::string s = strings[rng() % strings.size()];
+                if (rng() % 2)
+                    for (char& c : s) c = is_ascii_letter(c) ? static_cast<char>(c ^ 0x20) : c;
+                line.insert(rng() % (line.size() + 1), s);
+            }
+            if (rng() % 4) line.push_back('\n');
+            lines.push_back(line);
+            buffer += line;
+        }
+        expect_same_everywhere(strings, lines, buffer);
+        if (HasFailure()) break;
+    }
+}
+
+// Many words and long lines: the number of strings or the length of a line
+// changes nothing in the answers.
+TEST(MultiMatch, ThousandWordsOnLongLines) {
+    std::mt19937 rng(1000);
+    Strings words;
+    for (int i = 0; i < 1000; ++i) {
+        std::string w(3 + rng() % 6, 'a');
+        for (char& c : w) c = static_cast<char>('a' + rng() % 26);
+        words.push_back(w);
+    }
+    std::vector<std::string> lines;
+    for (int i = 0; i < 6; ++i) {
+        std::string line(20000, 'q');
+        for (char& c : line) c = rng() % 7 ? static_cast<char>('a' + rng() % 26) : ' ';
+        lines.push_back(line + "\n");
+    }
+    std::string buffer;
+    for (const std::string& line : lines) buffer += line;
+    // One line with every word, for all-mode.
+    std::string every;
+    for (const std::string& w : words) every += w + " ";
+    lines.push_back(every + "\n");
+    expect_same_everywhere(words, lines, buffer);
+    expect_same_everywhere(Strings(words.begin(), words.begin() + 3), lines, buffer);
+}
+
+TEST(MultiMatch, RunsChooseTheSingleSearchForOneStringTheLibraryForFewOursForMany) {
+    EXPECT_EQ(matcher_engine(*build_multi_matcher({"a", "A"}, {true})), MatchEngine::Single);
+    EXPECT_EQ(matcher_engine(*build_multi_matcher({"a", "", "a"}, {})), MatchEngine::Single);
+    // The library is a build and test dependency: a matcher that quietly
+    // went without it would be slow, not wrong, so this is where it shows.
+    EXPECT_EQ(matcher_engine(*build_multi_matcher({"a", "b"}, {})), MatchEngine::Library);
+    Strings many;
+    for (char c = 'a'; c <= 'q'; ++c) many.push_back(std::string(2, c));
+    EXPECT_EQ(matcher_engine(*build_multi_matcher(Strings(many.begin(), many.begin() + 16), {})),
+              MatchEngine::Library);
+    EXPECT_EQ(matcher_engine(*build_multi_matcher(many, {})), MatchEngine::Own);
+}
+
+}  // namespace
