@@ -136,6 +136,12 @@ TEST(ResourceErrors, FileSizeLimitIsAWriteError) {
 // the -^ file) holds: every other open finds none left. That ends the run;
 // it is not a file that is missing.
 TEST(ResourceErrors, OutOfDescriptorsIsFatal) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' runtime tests memory through a pipe of its own; with
+    // four descriptors it has none and reports the program's own objects as
+    // broken.
+    GTEST_SKIP() << "needs descriptors the sanitizers' runtime takes";
+#endif
     TempDir dir;
     dir.write("a.txt", "a\n");
     struct Case {
