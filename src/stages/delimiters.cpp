@@ -61,11 +61,6 @@ std::optional<TextSpan> locate_between(std::string_view line, std::string_view l
     return TextSpan{first, last - first};
 }
 
-std::optional<std::string> extract_between(std::string_view line, std::string_view left,
-                                           std::string_view right, const DelimiterSearch& how) {
-    return to_string(line, locate_between(line, left, right, how));
-}
-
 std::optional<TextSpan> locate_pairs(std::string_view line, const std::vector<std::string>& lefts,
                                      const std::vector<std::string>& rights,
                                      const DelimiterSearch& how) {

@@ -40,8 +40,6 @@ struct TextSpan {
 // start of the line; empty right: to its end, final newline included.
 std::optional<TextSpan> locate_between(std::string_view line, std::string_view left,
                                        std::string_view right, const DelimiterSearch& how);
-std::optional<std::string> extract_between(std::string_view line, std::string_view left,
-                                           std::string_view right, const DelimiterSearch& how);
 
 // The first pair position that gives a result; a position whose delimiters
 // are both empty (a shorter list counts as empty) gives the whole line.
