@@ -1,0 +1,30 @@
+// A break (Ctrl-C, Ctrl-\) as every layer sees it.
+//
+// The terminal layer's signal handler only sets break_signalled. Every place
+// where the program may spend time looks at it: each buffer read or written,
+// each line, each open, each folder entry, each wait, and the end of every
+// input (a break that comes with the end of piped input must not be lost to
+// it). A look is a load of one flag, so it can stand in the line loop.
+//
+// The response is the break routine: it ends the process and never returns.
+// It is handed the break once; a break noticed again while it runs (its
+// clean-up may itself write or wait) is left to it.
+#pragma once
+#include <csignal>
+
+extern volatile std::sig_atomic_t break_signalled;
+
+// `can_flush` is false when a write was cut short by the break: what the
+// streams hold must not follow the part that went out.
+using BreakResponse = void (*)(bool can_flush);
+// Set by the terminal layer once breaks are caught; none until then (the
+// unit tests run without).
+void set_break_response(BreakResponse response);
+
+// Hands a signalled break to the response; returns when there is none, no
+// response is set, or the response already runs.
+void respond_to_break(bool can_flush);
+
+inline void check_break(bool can_flush = true) {
+    if (break_signalled) respond_to_break(can_flush);
+}
