@@ -9,8 +9,11 @@ bool responding = false;
 
 void set_break_response(BreakResponse r) { response = r; }
 
+bool break_repeated() { return responding && break_signalled > 1; }
+
 void respond_to_break(bool can_flush) {
     if (!break_signalled || !response || responding) return;
     responding = true;
+    break_signalled = 1;  // only a break that comes from now on gives output up
     response(can_flush);
 }

@@ -82,6 +82,7 @@ void fail_output(OutStream& out, int error) {
 void write_two(OutStream& out, const char* first, std::size_t first_len, const char* second,
                std::size_t second_len) {
     while (first_len + second_len > 0) {
+        if (break_repeated()) return;  // the break's own flush, given up
         check_break(false);
         iovec parts[2] = {{const_cast<char*>(first), first_len}, {const_cast<char*>(second), second_len}};
         const int skip = first_len == 0 ? 1 : 0;

@@ -60,7 +60,10 @@ void set_wake_timer(long ns) {
 }
 
 void on_break_signal(int) {
-    if (break_signalled) return;  // a second break: the first one is being seen to
+    if (break_signalled) {  // a second break: the first one is being seen to
+        break_signalled = 2;
+        return;
+    }
     break_signalled = 1;
     if (wake_timer_made) set_wake_timer(wake_interval_ns);
 }
@@ -476,6 +479,8 @@ public:
         std::memset(&sa, 0, sizeof sa);
         sa.sa_handler = on_break_signal;
         sigemptyset(&sa.sa_mask);
+        sigaddset(&sa.sa_mask, SIGINT);  // the handler is never entered twice at once
+        sigaddset(&sa.sa_mask, SIGQUIT);
         sa.sa_flags = 0;  // no restart: a blocked read, write or wait returns to look at the flag
         for (int sig : {SIGINT, SIGQUIT}) {
             struct sigaction old;

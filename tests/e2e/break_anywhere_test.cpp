@@ -222,6 +222,39 @@ const OpenCase open_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, BreakWhileOpening, ::testing::ValuesIn(open_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- a break while the break's own flush waits --------------------------
+
+// The break writes out what the run held; when nobody reads the output, a
+// second break gives that up instead of leaving the process waiting.
+TEST(BreakWhileFlushing, ASecondBreakGivesUpOutputNobodyReads) {
+    TempDir dir;
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int p[2];
+    ASSERT_EQ(::pipe(p), 0);
+    // A full pipe: the smallest the system allows, filled by the test.
+    ::fcntl(p[1], F_SETPIPE_SZ, 4096);
+    ::fcntl(p[1], F_SETFL, O_NONBLOCK);
+    std::string filled;
+    while (::write(p[1], "x", 1) == 1) filled += 'x';
+    ::fcntl(p[1], F_SETFL, 0);
+    BoundedOptions opt;
+    opt.stdout_fd = p[1];
+    opt.timeout_s = 20;
+    opt.while_running = [&](pid_t pid) {
+        ::close(p[1]);
+        // -B is held in the output buffer while the input waits to open.
+        EXPECT_TRUE(wait_in_syscall(pid, SYS_openat)) << "vorel did not wait in the open";
+        ::kill(pid, SIGINT);
+        EXPECT_TRUE(wait_in_syscall(pid, SYS_writev)) << "the break did not flush";
+        ::kill(pid, SIGINT);
+    };
+    const BoundedResult r = run_bounded(with_code_7({"-BHEAD", "-f" + fifo}), opt);
+    expect_break_end(r, 7);
+    EXPECT_EQ(read_for(p[0], filled.size() + 4, 1000), filled);
+    ::close(p[0]);
+}
+
 // ---- pausing ---------------------------------------------------------------
 
 TEST(BreakWhilePausing, EndsALongNote) {
