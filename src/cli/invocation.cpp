@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "console/screen.h"
 #include "env/env_pending.h"
 #include "help/help.h"
 #include "engine/run_filter.h"
@@ -41,6 +42,8 @@ int16_t run_segments(const ArgList& args, const OptList& shorthand) {
 
 int vorel_main(int argc, char** argv, char** envp) {
     file_size_limit_as_write_error();
+    // Breaks are caught from the start: the first thing a run does may wait.
+    start_break_handling();
     // Output written so far leaves before the program waits for more input,
     // and before the process ends, however it ends.
     set_read_wait_hook(flush_all_streams);

@@ -62,6 +62,8 @@ void install_break_handler(const ScreenSettings& s) {
     con.set_break_handler(break_routine);
 }
 
+void start_break_handling() { install_break_handler(ScreenSettings{}); }
+
 void perform_screen_actions(const ScreenSettings& s) {
     if (!s.active) return;
     ConsoleServices& con = console();

@@ -26,8 +26,14 @@ struct ScreenSettings {
 
 ScreenSettings read_screen_settings(const OptionLists& lists);
 // Break checking on, the break routine installed; the run's break exit code
-// replaces the process-wide one when the run gives one.
+// replaces the process-wide one when the run gives one. A run does this
+// before anything that can wait (its input list, its output file), so a
+// break there ends the process with the run's own code.
 void install_break_handler(const ScreenSettings& s);
+// The same once when the process starts, with the break exit code still 0:
+// a break before the first run (a command file that waits to open) ends
+// the process through the break routine too.
+void start_break_handling();
 void perform_screen_actions(const ScreenSettings& s);
 void play_tune(const ScreenSettings& s);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/line_loop.h"
+#include "io/break_flag.h"
 #include "io/line_reader.h"
 #include "text/block_scan.h"
 #include "text/compare.h"
@@ -179,6 +180,9 @@ void fast_forward(Run& r) {
     const int16_t width = max_line_width();
     const std::size_t limit = width > 0 ? static_cast<std::size_t>(width) : 1;
     for (;;) {
+        // A buffer of lines passes here without a read or a write that
+        // could look for a break.
+        check_break();
         if (r.fast.kind == FastKind::Grip) {
             const GripSettings& g = r.s.stages.get<GripStage>();
             GripState& grip_state = r.st.get<GripStage>();

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "io/break_flag.h"
 #include "io/line_reader.h"
 
 namespace {
@@ -73,6 +74,9 @@ bool run_stages(Run& r) {
 void line_loop(Run& r) {
     const LoopSettings& L = r.s.loop;
     for (;;) {
+        // Lines may come from a buffer without any read or write for a
+        // while (a run that drops most of them).
+        check_break();
         if (r.commands_done) {
             r.commands_done = false;
             end_command_lines(r.routing, r.headers, r.current.name, r.current.stream != nullptr,
@@ -123,6 +127,8 @@ void walk_inputs(Run& r) {
     const LoopSettings& L = r.s.loop;
     bool first_entry = true;
     while (!r.inputs.names.empty() && !r.stop_run) {
+        // A walk may pass many entries that open no input.
+        check_break();
         if (L.limit_per_file && !first_entry) r.c.lines_written = 0;
         first_entry = false;
         r.c.lines_in_file = 0;

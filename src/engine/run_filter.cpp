@@ -6,6 +6,7 @@
 #include "engine/fast_path.h"
 #include "engine/line_loop.h"
 #include "help/help.h"
+#include "io/break_flag.h"
 #include "io/counted_alloc.h"
 #include "io/line_reader.h"
 #include "terminal/console_services.h"
@@ -55,19 +56,22 @@ bool start_run(Run& r, const ArgList& args, std::size_t option_count, const OptL
         return false;
     }
     (void)option_count;
+    // The break exit code first: listing the inputs and opening the output
+    // can wait (a big folder, a FIFO), and a break there already ends the
+    // process with this run's code.
+    r.s.screen = read_screen_settings(lists);
+    install_break_handler(r.s.screen);
 
     r.ev = read_events(lists);
     r.s.outcome = read_outcome_settings(lists);
     r.s.memory_report = has_letter_number(lists.numbers, 'X', 99);
     r.s.loop = read_loop_settings(lists);
     r.s.format = read_output_format(lists);
-    r.s.screen = read_screen_settings(lists);
     r.s.env = read_env_settings(lists);
 
     r.inputs = build_input_list(lists, shorthand);
     open_output_routing(r.routing, lists, shorthand);
 
-    install_break_handler(r.s.screen);
     perform_screen_actions(r.s.screen);
     prepare_env(r.s.env, r.env);
 
@@ -132,6 +136,9 @@ int16_t whole_run(const ArgList& args, const OptList& shorthand, bool fast_allow
     }
     if (r.has_forced) outcome = r.forced;
     flush_all_streams();
+    // A break during the run's last steps (which may not read or write any
+    // more) ends the process with the break code all the same.
+    check_break();
     return outcome;
 }
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "io/break_flag.h"
 #include "io/processes.h"
 #include "io/sys_io.h"
 
@@ -24,8 +25,8 @@ constexpr std::string_view changes_suffix = ".changes";
 struct FolderLock {
     int fd;
     FolderLock(int dir, int op) : fd(dir) {
-        while (::flock(fd, op) != 0 && errno == EINTR) {
-        }
+        // Another run may hold the lock for a while; a break ends the wait.
+        while (::flock(fd, op) != 0 && errno == EINTR) check_break();
     }
     ~FolderLock() { ::flock(fd, LOCK_UN); }
     FolderLock(const FolderLock&) = delete;

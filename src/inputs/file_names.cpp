@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "io/break_flag.h"
 #include "io/file_errors.h"
 #include "io/process_end.h"
 #include "io/sys_io.h"
@@ -53,6 +54,7 @@ bool match_entry(const std::string& dir, std::string_view component, std::string
     }
     bool have = false;
     while (const dirent* e = ::readdir(d)) {
+        check_break();  // a folder may be large
         std::string_view n(e->d_name);
         if (n.size() != component.size() || !equal_folded(n.data(), component.data(), n.size()))
             continue;
@@ -200,6 +202,7 @@ bool list_directory(const std::string& dir, DirListing& out, bool listed) {
         }
         std::vector<std::pair<std::string, std::string>> keyed;  // upper-cased, as listed
         while (const dirent* e = ::readdir(d)) {
+            check_break();  // a folder may be large
             std::string_view n(e->d_name);
             if (n == "." || n == "..") continue;
             keyed.emplace_back(upper_ascii(n), std::string(n));

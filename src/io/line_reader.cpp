@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "io/break_flag.h"
 #include "io/counted_alloc.h"
 #include "io/file_errors.h"
 #include "io/sys_io.h"
@@ -24,7 +25,6 @@ static_assert(first_read_size << ramp_steps == stream_buffer_size);
 int16_t width = 21844;
 bool capacity_reached = false;
 ReadWaitHook wait_hook = nullptr;
-InterruptHook interrupt_hook = nullptr;
 
 // Standard input outlives every run (what one run has read ahead belongs to
 // the next), so its stream buffer is process-wide: allocated on the first
@@ -64,12 +64,16 @@ void wait_readable(TextInput& in) {
     pollfd p{in.fd, POLLIN, 0};
     while (::poll(&p, 1, -1) < 0) {
         if (errno != EINTR) fail_file_error(in.name.empty() ? "standard input" : in.name.c_str(), errno);
-        if (interrupt_hook) interrupt_hook();
+        check_break();
     }
 }
 
 // Reads more bytes behind in.end; false when nothing more can come.
 bool fill(TextInput& in) {
+    // Once per buffer, and at the end of every input: a regular file never
+    // makes a read wait, so a break is looked for here and not only when a
+    // read is interrupted.
+    check_break();
     if (in.at_eof) return false;
     if (in.pos == in.end) {
         in.pos = in.end = 0;
@@ -88,7 +92,7 @@ bool fill(TextInput& in) {
         if (room > in.read_budget) room = in.read_budget;
         ssize_t got = room == 0 ? 0 : ::read(in.fd, in.buf + in.end, room);
         if (got < 0 && errno == EINTR) {
-            if (interrupt_hook) interrupt_hook();
+            check_break();
             continue;
         }
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -97,6 +101,10 @@ bool fill(TextInput& in) {
         }
         if (got < 0) fail_file_error(in.name.empty() ? "standard input" : in.name.c_str(), errno);
         if (got == 0) {
+            // The break that ended the writer (Ctrl-C reaches the whole
+            // pipeline) was caught before this read returned: it counts, not
+            // the end of the input that came with it.
+            check_break();
             in.at_eof = true;
             return false;
         }
@@ -121,7 +129,6 @@ int16_t max_line_width() { return width; }
 void set_max_line_width(int16_t w) { width = w; }
 bool over_capacity() { return capacity_reached; }
 void set_read_wait_hook(ReadWaitHook hook) { wait_hook = hook; }
-void set_read_interrupt_hook(InterruptHook hook) { interrupt_hook = hook; }
 
 void attach_text_input(TextInput& in, int fd, bool owns_fd) {
     char* buf = in.buf;

@@ -77,9 +77,6 @@ bool over_capacity();
 // not for an input that never waits.
 using ReadWaitHook = void (*)();
 void set_read_wait_hook(ReadWaitHook hook);
-// Called when a read was interrupted by a signal, before it is retried.
-using InterruptHook = void (*)();
-void set_read_interrupt_hook(InterruptHook hook);
 
 // True when the text holds only spaces, tabs and newlines, or nothing.
 bool is_blank_line(std::string_view text);

@@ -7,6 +7,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include "io/break_flag.h"
 #include "io/process_end.h"
 #include "io/sys_io.h"
 
@@ -46,7 +47,6 @@ bool writes_regular_file(const OutStream& s) {
 bool independent(const OutStream& a, const OutStream& b) {
     return writes_regular_file(a) && writes_regular_file(b) && a.written_file != b.written_file;
 }
-WriteInterruptHook write_interrupt_hook = nullptr;
 
 // The standard streams live for the whole process with static buffers.
 char std_out_buffer[out_buffer_size];
@@ -76,18 +76,19 @@ void fail_output(OutStream& out, int error) {
 }
 
 // Writes `first` and then `second` (either may be empty) in as few calls
-// as the system allows, going on after short writes and signals.
+// as the system allows, going on after short writes and signals. A break
+// ends the process between two calls: a slow reader takes a large write
+// in many short ones.
 void write_two(OutStream& out, const char* first, std::size_t first_len, const char* second,
                std::size_t second_len) {
     while (first_len + second_len > 0) {
+        if (break_repeated()) return;  // the break's own flush, given up
+        check_break(false);
         iovec parts[2] = {{const_cast<char*>(first), first_len}, {const_cast<char*>(second), second_len}};
         const int skip = first_len == 0 ? 1 : 0;
         ssize_t w = ::writev(out.fd, parts + skip, 2 - skip);
         if (w < 0) {
-            if (errno == EINTR) {
-                if (write_interrupt_hook) write_interrupt_hook();
-                continue;
-            }
+            if (errno == EINTR) continue;  // a break is looked for at the loop's top
             fail_output(out, errno);
             return;  // the error stream: the bytes are dropped
         }
@@ -169,6 +170,9 @@ void flush_all_streams() {
 
 namespace {
 void write_piece(OutStream& out, const char* data, std::size_t n, std::size_t direct_from) {
+    // Before anything of this piece is taken: the break's flush then writes
+    // whole what the streams hold.
+    check_break();
     if (n == 0) return;
     for (int i = 0; i < held_count;) {
         if (held[i] != &out && !independent(*held[i], out)) out_flush(*held[i]);  // leaves the list
@@ -201,8 +205,6 @@ void out_write_block(OutStream& out, const char* data, std::size_t n) {
 }
 
 void out_char(OutStream& out, char c) { out_write(out, &c, 1); }
-
-void set_write_interrupt_hook(WriteInterruptHook hook) { write_interrupt_hook = hook; }
 
 bool out_is_terminal(const OutStream& out) {
     // A descriptor stays what it is while it is open: asked once (headers

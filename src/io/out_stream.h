@@ -12,6 +12,9 @@
 // name) and the exit status is 1; a closed pipe (EPIPE) ends it quietly with
 // status 1, as the reader went away on purpose. A failing error stream is
 // ignored: there is nowhere left to report anything.
+//
+// A break is looked for before every write to the system, also between the
+// short writes that a slow reader takes (io/break_flag.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -65,6 +68,3 @@ bool out_is_terminal(const OutStream& out);
 // The regular file the stream writes into; none for anything else. Found
 // once per stream: a descriptor keeps its file.
 std::optional<FileId> out_file_id(const OutStream& out);
-// Called when a write was interrupted by a signal, before it is retried.
-using WriteInterruptHook = void (*)();
-void set_write_interrupt_hook(WriteInterruptHook hook);

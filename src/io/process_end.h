@@ -24,8 +24,8 @@
 // runs the actions not yet run; so every action still gets its turn.
 //
 // Breaks are asynchronous only up to a flag: the signal handler sets it and
-// the program runs the break routine at its next read, write, pause or key
-// wait, outside the handler; so none of these actions ever runs inside a
+// the program runs the break routine where it next looks at the flag
+// (io/break_flag.h), outside the handler; so none of these actions ever runs inside a
 // signal handler. The one exception is a signal that ends the process by its
 // default action (SIGTERM, SIGHUP, ...): its handler, in the terminal layer,
 // does only the async-signal-safe part (terminal mode, speaker) and lets the

@@ -1,5 +1,7 @@
 // The system calls every part of vorel makes the same way: an open that a
-// signal interrupted is made again, an open that finds no descriptor left
+// signal interrupted is made again unless the signal was a break (an open
+// can wait for ever: a FIFO without its other end), an open that finds no
+// descriptor left
 // ends the process (see io/file_errors.h), and a write goes on until
 // everything is out. Nothing here allocates, so the allocator's own failure
 // path may use write_fully.
@@ -10,14 +12,17 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "io/break_flag.h"
 #include "io/file_errors.h"
 
 // open(2) and openat(2), made again while a signal interrupts them; -1 with
-// errno set on failure. No descriptor left is not a failure of this file:
-// it ends the process with a message.
+// errno set on failure. A break ends the process there (see
+// io/break_flag.h). No descriptor left is not a failure of this file: it
+// ends the process with a message.
 inline int open_retrying(const char* path, int flags, mode_t mode = 0) {
     int fd;
     do {
+        check_break();
         fd = ::open(path, flags, mode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) fail_if_out_of_descriptors(path);
@@ -27,6 +32,7 @@ inline int open_retrying(const char* path, int flags, mode_t mode = 0) {
 inline int openat_retrying(int dir, const char* name, int flags, mode_t mode = 0) {
     int fd;
     do {
+        check_break();
         fd = ::openat(dir, name, flags, mode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) fail_if_out_of_descriptors(name);

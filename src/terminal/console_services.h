@@ -68,8 +68,10 @@ public:
     virtual void pause_ms(uint16_t ms) = 0;
     virtual uint32_t clock_ticks() = 0;     // 18.2 per second
 
-    // Break (Ctrl-C, Ctrl-\). After break_check_on a break is noticed at the
-    // next read, write, pause or key wait, and the routine runs there.
+    // Break (Ctrl-C, Ctrl-\). After break_check_on a break is noticed where
+    // the program next looks for one (io/break_flag.h: every read, write,
+    // open, pause, key wait, line and folder entry), and the routine runs
+    // there.
     virtual void break_check_on() = 0;
     virtual void set_break_handler(BreakRoutine routine) = 0;
 };

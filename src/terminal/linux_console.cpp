@@ -7,10 +7,12 @@
 // every end of the process (its clean-up list, io/process_end.h) and on a
 // signal that ends the process (in the handler, async-signal-safe).
 //
-// Breaks: SIGINT and SIGQUIT only set a flag; the terminal's interrupt and
-// quit keys send them in raw mode too. Every place where the program waits
-// (reads of the line reader, blocked writes, pauses, key waits) looks at the
-// flag and runs the break routine there.
+// Breaks: SIGINT and SIGQUIT only set the flag of io/break_flag.h; the
+// terminal's interrupt and quit keys send them in raw mode too. The program
+// looks at the flag wherever it spends time and runs the break routine
+// there. A call that began to wait just after the last look (a read, a
+// write, an open, a pause) is woken by a short repeating timer that the
+// first break starts, so no break waits for the call to end by itself.
 //
 // Keys typed ahead belong to whoever reads the terminal: a key read takes
 // exactly one key off it (one byte, or one escape sequence byte by byte), and
@@ -22,6 +24,7 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <time.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -31,23 +34,59 @@
 #include "terminal/key_decoder.h"
 #include "terminal/speaker.h"
 #include "terminal/terminfo.h"
+#include "io/break_flag.h"
 #include "io/process_end.h"
-#include "io/line_reader.h"
 #include "io/sys_io.h"
 
 namespace {
 
 // ---- break -----------------------------------------------------------------
 
-volatile sig_atomic_t break_flag = 0;
 BreakRoutine break_routine = nullptr;
 bool breaking = false;
 bool break_installed = false;
 
-void on_break_signal(int) { break_flag = 1; }
+// The wake-up timer: from the first break on, it interrupts whatever call
+// waits, every wake_interval_ns, until the break is noticed.
+constexpr long wake_interval_ns = 20 * 1000 * 1000;
+timer_t wake_timer;
+volatile sig_atomic_t wake_timer_made = 0;
 
-void notice_break(bool can_flush) {
-    if (!break_flag || !break_routine || breaking) return;
+void set_wake_timer(long ns) {
+    itimerspec t{};
+    t.it_value.tv_nsec = ns;
+    t.it_interval.tv_nsec = ns;
+    timer_settime(wake_timer, 0, &t, nullptr);  // safe inside a signal handler
+}
+
+void on_break_signal(int) {
+    if (break_signalled) {  // a second break: the first one is being seen to
+        break_signalled = 2;
+        return;
+    }
+    break_signalled = 1;
+    if (wake_timer_made) set_wake_timer(wake_interval_ns);
+}
+
+// Only interrupts: installed without SA_RESTART.
+void on_wake_signal(int) {}
+
+void make_wake_timer() {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = on_wake_signal;
+    sigemptyset(&sa.sa_mask);
+    const int sig = SIGRTMIN;
+    if (sigaction(sig, &sa, nullptr) != 0) return;
+    sigevent ev{};
+    ev.sigev_notify = SIGEV_SIGNAL;
+    ev.sigev_signo = sig;
+    if (timer_create(CLOCK_MONOTONIC, &ev, &wake_timer) == 0) wake_timer_made = 1;
+}
+
+// The response io/break_flag.h hands a noticed break to.
+void respond(bool can_flush) {
+    if (wake_timer_made) set_wake_timer(0);  // the clean-up's own writes are not cut short
     breaking = true;
     break_routine(can_flush);
 }
@@ -195,7 +234,7 @@ bool tty_readable(int timeout_ms) {
     pollfd p{tty_fd, POLLIN, 0};
     int r = ::poll(&p, 1, timeout_ms);
     if (r < 0) {
-        if (errno == EINTR) notice_break(true);
+        if (errno == EINTR) check_break(true);
         return false;
     }
     if (r == 0) return false;
@@ -209,7 +248,7 @@ bool read_tty_byte(int timeout_ms) {
     if (key_byte_count == sizeof key_bytes || !tty_readable(timeout_ms)) return false;
     ssize_t got = ::read(tty_fd, key_bytes + key_byte_count, 1);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
-        if (errno == EINTR) notice_break(true);
+        if (errno == EINTR) check_break(true);
         return false;
     }
     if (got <= 0) {
@@ -261,7 +300,7 @@ const int64_t start_ms = now_ms();
 // Sleeps up to ms; a break signal ends the sleep early.
 void wait_ms(int64_t ms) {
     if (ms <= 0) return;
-    if (::poll(nullptr, 0, static_cast<int>(ms)) < 0 && errno == EINTR) notice_break(true);
+    if (::poll(nullptr, 0, static_cast<int>(ms)) < 0 && errno == EINTR) check_break(true);
 }
 
 // ---- screen ----------------------------------------------------------------
@@ -363,7 +402,7 @@ public:
     bool keyboard_present() override { return owns_terminal(); }
 
     bool key_waiting() override {
-        notice_break(true);
+        check_break(true);
         if (pushed_code >= 0 || ready_count > 0 || key_byte_count > 0) return true;
         if (!enter_raw()) return false;
         return tty_readable(0);
@@ -378,7 +417,7 @@ public:
     }
 
     int read_key() override {
-        notice_break(true);
+        check_break(true);
         if (pushed_code >= 0) {
             int c = pushed_code;
             pushed_code = -1;
@@ -410,14 +449,14 @@ public:
 
     void pause_ms(uint16_t ms) override {
         flush_all_streams();
-        notice_break(true);
+        check_break(true);
         const int64_t deadline = now_ms() + ms;
         int fed = 0;
         while (speaker_needs_feed() && fed < ms) {
             bool interrupted = false;
             int queued = speaker_feed(ms - fed, interrupted);
             if (interrupted) {
-                notice_break(true);
+                check_break(true);
                 continue;
             }
             if (queued == 0) break;  // the device failed: keep the time by sleeping
@@ -435,25 +474,25 @@ public:
     void break_check_on() override {
         if (break_installed) return;
         break_installed = true;
+        make_wake_timer();
         struct sigaction sa;
         std::memset(&sa, 0, sizeof sa);
         sa.sa_handler = on_break_signal;
         sigemptyset(&sa.sa_mask);
+        sigaddset(&sa.sa_mask, SIGINT);  // the handler is never entered twice at once
+        sigaddset(&sa.sa_mask, SIGQUIT);
         sa.sa_flags = 0;  // no restart: a blocked read, write or wait returns to look at the flag
         for (int sig : {SIGINT, SIGQUIT}) {
             struct sigaction old;
             if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
             sigaction(sig, &sa, nullptr);
         }
-        set_read_wait_hook([] {
-            flush_all_streams();
-            notice_break(true);
-        });
-        set_read_interrupt_hook([] { notice_break(true); });
-        set_write_interrupt_hook([] { notice_break(false); });
     }
 
-    void set_break_handler(BreakRoutine routine) override { break_routine = routine; }
+    void set_break_handler(BreakRoutine routine) override {
+        break_routine = routine;
+        set_break_response(routine ? respond : nullptr);
+    }
 
 private:
     struct Rect { int left, top, right, bottom; };

@@ -40,6 +40,10 @@ BoundedResult run_bounded(const std::vector<std::string>& args, const BoundedOpt
         dup2(err_fd, 2);
         if (!opt.cwd.empty() && chdir(opt.cwd.c_str()) != 0) _exit(126);
         signal(SIGPIPE, opt.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+        // The break keys reach it as from a terminal, even when the tests
+        // themselves were started with them ignored (in the background).
+        signal(SIGINT, SIG_DFL);
+        signal(SIGQUIT, SIG_DFL);
         for (const std::string& e : opt.env) {
             std::size_t eq = e.find('=');
             if (eq == std::string::npos) unsetenv(e.c_str());
@@ -58,6 +62,7 @@ BoundedResult run_bounded(const std::vector<std::string>& args, const BoundedOpt
         return r;
     }
 
+    if (opt.while_running) opt.while_running(pid);
     int st = 0;
     rusage usage{};
     timespec start{};

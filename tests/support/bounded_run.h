@@ -3,7 +3,9 @@
 // limit, standard streams on files or descriptors, and the child's peak
 // memory (resident set) from wait4.
 #pragma once
+#include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 struct BoundedOptions {
@@ -19,6 +21,10 @@ struct BoundedOptions {
     // Changes to the inherited environment: "NAME=value" sets NAME, a bare
     // "NAME" removes it.
     std::vector<std::string> env;
+    // Runs in the test while the child runs (its pid, which is also its
+    // process group), before the wait for its end; the time limit counts
+    // from its return. For a test that breaks in.
+    std::function<void(pid_t)> while_running;
 };
 
 struct BoundedResult {

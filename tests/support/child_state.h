@@ -1,0 +1,14 @@
+// What a running child process is doing, as /proc shows it, for tests that
+// must act at a given point of its run (break in while it waits in a call,
+// or once it has written something). Each wait gives up after `timeout_ms`
+// and says whether the state came.
+#pragma once
+#include <string>
+#include <sys/types.h>
+
+// The child waits inside system call `number` (SYS_openat, SYS_read, ...).
+bool wait_in_syscall(pid_t pid, long number, int timeout_ms = 10000);
+// The child waits inside any system call.
+bool wait_asleep(pid_t pid, int timeout_ms = 10000);
+// The file has at least `bytes` bytes.
+bool wait_file_size(const std::string& path, long long bytes, int timeout_ms = 10000);
