@@ -246,35 +246,42 @@ TEST(FilesInPlace, BreakLeavesTheFileWhole) {
 // stood: by the shell's ">>" or by -^ with -+1. A command file whose runs
 // append to it runs only the lines it had.
 TEST(FilesInPlace, AppendedOutputIsNotReadBack) {
-    TempDir dir;
-    const std::string a = dir.file("a");
-    dir.write("a", "x1\nx2\n");
-    BoundedOptions o;
-    o.cwd = dir.path;
-    o.timeout_s = 20;
-    o.stdin_path = a;
-    o.stdout_fd = open(a.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    ASSERT_GE(o.stdout_fd, 0);
-    BoundedResult r = run_bounded({"-b>"}, o);
-    close(o.stdout_fd);
-    EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(dir.read("a"), "x1\nx2\n>x1\n>x2\n");
-
-    dir.write("a", "x1\nx2\n");
-    o.stdout_fd = -1;
-    r = run_bounded({"-^a", "-+1", "-b>"}, o);
-    EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(dir.read("a"), "x1\nx2\n>x1\n>x2\n");
-
-    const std::string line = "-fcmd -^cmd -+1 -b>\n";
-    dir.write("cmd", line);
-    o.stdin_path.clear();
-    r = run_bounded({"-<cmd"}, o);
-    EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(dir.read("cmd"), line + ">" + line);
+    // Longer than the reader's first read, so that the size the file was
+    // opened with does not end it by chance.
+    const std::string cmd = "-fcmd -^cmd -+1\n" + std::string(20000, '\n');
+    struct Case {
+        std::vector<std::string> args;
+        const char* name;     // the file read and appended to
+        bool stdin_is_file;   // read as standard input
+        bool stdout_appends;  // standard output appended to it by the shell
+        std::string before, after;
+    } cases[] = {
+        {{"-b>"}, "a", true, true, "x1\nx2\n", "x1\nx2\n>x1\n>x2\n"},
+        {{"-^a", "-+1", "-b>"}, "a", true, false, "x1\nx2\n", "x1\nx2\n>x1\n>x2\n"},
+        {{"-<cmd"}, "cmd", false, false, cmd, cmd + cmd},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.file(c.name);
+        dir.write(c.name, c.before);
+        BoundedOptions o;
+        o.cwd = dir.path;
+        o.timeout_s = 10;
+        o.file_size_limit_kb = 64 * 1024;  // a file that feeds itself stops there
+        if (c.stdin_is_file) o.stdin_path = path;
+        if (c.stdout_appends) o.stdout_fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        BoundedResult r = run_bounded(c.args, o);
+        if (o.stdout_fd >= 0) close(o.stdout_fd);
+        const std::string shown = ::testing::PrintToString(c.args);
+        EXPECT_FALSE(r.timed_out) << shown;
+        EXPECT_EQ(r.status, 0) << shown;
+        // A file that fed itself is far too large to show.
+        if (fs::file_size(path) != c.after.size()) {
+            ADD_FAILURE() << shown << " grew to " << fs::file_size(path) << " bytes";
+            continue;
+        }
+        EXPECT_EQ(dir.read(c.name), c.after) << shown;
+    }
 }
 
 }  // namespace
