@@ -106,6 +106,11 @@ CommandFileResult run_command_files(const ArgList& args, const OptList& shorthan
     for (const OptNode& file : files) {
         TextInput in;
         if (!open_read_file(in, file.text)) continue;  // skipped without a message
+        // Its runs may append to it (-^ with -+1): what they add is not read
+        // as more command lines, or the file would feed itself for ever. An
+        // empty file runs nothing, so nothing is added to it; and a file that
+        // shows no size (as in /proc) is read to its end.
+        if (in.known_size > 0) read_only_as_it_stands(in);
         run_file(in, args[0], shorthand, result);
         close_text_input(in);
     }

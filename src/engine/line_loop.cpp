@@ -137,9 +137,11 @@ void walk_inputs(Run& r) {
         OpenResult opened = open_input(r.inputs, r.current, r.ev);
         if (r.current.name_tested) {
             const bool is_open = r.current.stream == &r.current.file;
-            if (is_open) stop_at_own_output(r.routing, r.current.file, r.current.id);
+            if (is_open) stop_at_own_output(r.routing, r.current.file);
             report_name(r.routing, r.current.name, is_open);
         }
+        if (opened == OpenResult::StandardInput && !r.inputs.stdin_suppressed)
+            stop_at_own_output(r.routing, *r.current.stream);
         if (opened == OpenResult::Replaced) continue;
 
         if (limit_in_force(r) && L.limit == 0) {

@@ -70,7 +70,7 @@ bool start_run(Run& r, const ArgList& args, std::size_t option_count, const OptL
     r.s.env = read_env_settings(lists);
 
     r.inputs = build_input_list(lists, shorthand);
-    open_output_routing(r.routing, lists, shorthand);
+    open_output_routing(r.routing, lists, shorthand, r.inputs);
 
     perform_screen_actions(r.s.screen);
     prepare_env(r.s.env, r.env);

@@ -155,8 +155,28 @@ bool open_read_spelling(TextInput& in, const std::string& spelling) {
     return !names_no_file(spelling) && open_for_reading(in, spelling, nullptr, false);
 }
 
-bool open_write_file(OutStream& out, const std::string& name, bool append) {
+bool find_read_file(const std::string& name, bool listed, struct stat& st) {
     if (names_no_file(name)) return false;
+    // As open_for_reading takes a file, without opening it: nothing waits
+    // on a FIFO, nothing is read from a device.
+    auto attempt = [&](const std::string& path) {
+        return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+               (!listed || S_ISREG(st.st_mode));
+    };
+    return listed ? attempt(name) : with_spellings(name, attempt);
+}
+
+void read_only_as_it_stands(TextInput& in) {
+    struct stat st;
+    if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return;
+    // Standard input may already be part way into the file.
+    const off_t at = ::lseek(in.fd, 0, SEEK_CUR);
+    const off_t left = at >= 0 && at <= st.st_size ? st.st_size - at : st.st_size;
+    if (static_cast<std::size_t>(left) < in.read_budget) in.read_budget = static_cast<std::size_t>(left);
+}
+
+std::string write_target(const std::string& name) {
+    if (names_no_file(name)) return std::string();
     std::string target;
     std::string upper = upper_ascii(name);
     // An existing file under any spelling is the one written. The spelling
@@ -180,7 +200,12 @@ bool open_write_file(OutStream& out, const std::string& name, bool append) {
             }
         }
     }
-    return open_out_file(out, target.c_str(), append);
+    return target;
+}
+
+bool open_write_file(OutStream& out, const std::string& name, bool append) {
+    const std::string target = write_target(name);
+    return !target.empty() && open_out_file(out, target.c_str(), append);
 }
 
 bool list_directory(const std::string& dir, DirListing& out, bool listed) {

@@ -12,6 +12,8 @@
 #include "options/option_store.h"
 #include "io/out_stream.h"
 
+struct stat;
+
 // ASCII a-z to A-Z.
 std::string upper_ascii(std::string_view s);
 void upper_ascii_in_place(std::string& s);
@@ -43,6 +45,18 @@ bool open_read_file(TextInput& in, const std::string& name, FileId* id = nullptr
 // Opens the file by exactly this spelling (one that open_read_file gave),
 // with the same checks and no search.
 bool open_read_spelling(TextInput& in, const std::string& spelling);
+
+// Finds the file open_read_file would open, without opening it (st receives
+// what it is); false when there is none.
+bool find_read_file(const std::string& name, bool listed, struct stat& st);
+
+// The input ends where its regular file ends now: what is added later (by
+// this very run's output) is not read. Nothing changes for anything else.
+void read_only_as_it_stands(TextInput& in);
+
+// The spelling under which open_write_file writes `name`; empty when the
+// name can never be a file.
+std::string write_target(const std::string& name);
 
 // Opens a file for writing (emptied, or appended to): an existing file whose
 // name differs only in case is the one written; otherwise the file is

@@ -21,28 +21,43 @@ bool pattern_keeps(const std::string& upper_entry, const std::string& name_part,
 
 // The walk does not go into a directory that is already on its own path
 // (a link back to an ancestor would otherwise never end).
-bool on_walked_path(const InputList& list, int from, const FileId& id) {
-    for (int p = from; p >= 0; p = list.walked[static_cast<std::size_t>(p)].parent)
-        if (list.walked[static_cast<std::size_t>(p)].id == id) return true;
+bool on_walked_path(const std::vector<WalkedDirectory>& walked, int from, const FileId& id) {
+    for (int p = from; p >= 0; p = walked[static_cast<std::size_t>(p)].parent)
+        if (walked[static_cast<std::size_t>(p)].id == id) return true;
     return false;
 }
 
-// Puts the entries of the directory `entry` names at the front of the list.
-bool walk_into(InputList& list, const InputEntry& entry) {
+// The entries of the directory `entry` names, when the walk goes into it;
+// the directory joins `walked`.
+bool walk_listing(std::vector<WalkedDirectory>& walked, const InputEntry& entry,
+                  std::vector<InputEntry>& found) {
     std::string dir = entry.name;
     if (dir.back() != '/') dir.push_back('/');
     DirListing listing;
     // A name that a listing gave is spelt as its folder holds it.
     if (!list_directory(dir, listing, entry.walk_parent >= 0) || listing.entries.empty()) return false;
-    if (on_walked_path(list, entry.walk_parent, listing.id)) return false;
-    const int self = static_cast<int>(list.walked.size());
-    list.walked.push_back(WalkedDirectory{listing.id, entry.walk_parent});
-    std::vector<InputEntry> found;
+    if (on_walked_path(walked, entry.walk_parent, listing.id)) return false;
+    const int self = static_cast<int>(walked.size());
+    walked.push_back(WalkedDirectory{listing.id, entry.walk_parent});
+    found.clear();
     found.reserve(listing.entries.size());
     for (const std::string& e : listing.entries) found.push_back(InputEntry{listing.path + e, self});
+    return true;
+}
+
+// Puts the entries of the directory `entry` names at the front of the list.
+bool walk_into(InputList& list, const InputEntry& entry) {
+    std::vector<InputEntry> found;
+    if (!walk_listing(list.walked, entry, found)) return false;
     list.names.insert(list.names.begin(), std::make_move_iterator(found.begin()),
                       std::make_move_iterator(found.end()));
     return true;
+}
+
+// Whether the walk goes into the entry that opened no file (see open_input).
+bool walked_into(const InputList& list, const InputEntry& entry, const std::string& upper) {
+    return list.walk_directories && !names_no_file(entry.name) &&
+           passes_directory_test(list.masks, upper) && !matches_any_exclude(list.masks, upper);
 }
 
 }  // namespace
@@ -127,7 +142,7 @@ OpenResult open_input(InputList& list, CurrentInput& current, Events& ev) {
     if (passes_name_masks(list.masks, current.name)) {
         // Names that a listing gave (walk_parent set) open by their own
         // spelling, as regular files only.
-        opened = open_read_file(current.file, entry.name, &current.id, entry.walk_parent >= 0);
+        opened = open_read_file(current.file, entry.name, nullptr, entry.walk_parent >= 0);
         current.name_tested = true;
         ev.raise(EventNameMatch);
         if (opened) ev.raise(EventFileOpened);
@@ -137,11 +152,37 @@ OpenResult open_input(InputList& list, CurrentInput& current, Events& ev) {
         return OpenResult::OpenedFile;
     }
     current.stream = nullptr;
-    if (list.walk_directories && !names_no_file(entry.name) &&
-        passes_directory_test(list.masks, current.name) &&
-        !matches_any_exclude(list.masks, current.name) && walk_into(list, entry))
-        return OpenResult::Replaced;
+    if (walked_into(list, entry, current.name) && walk_into(list, entry)) return OpenResult::Replaced;
     return OpenResult::NoFile;
+}
+
+bool input_list_reads(const InputList& list, const FileId& target) {
+    // The order of the inputs does not matter here, only which files they
+    // are: the walk goes depth first on a stack of its own.
+    std::vector<WalkedDirectory> walked = list.walked;
+    std::vector<InputEntry> pending(list.names.rbegin(), list.names.rend());
+    std::vector<InputEntry> found;
+    struct stat st;
+    while (!pending.empty()) {
+        InputEntry entry = std::move(pending.back());
+        pending.pop_back();
+        if (entry.name.empty()) {
+            if (!list.stdin_suppressed && ::fstat(standard_input().fd, &st) == 0 &&
+                S_ISREG(st.st_mode) && file_id(st) == target)
+                return true;
+            continue;
+        }
+        const std::string upper = upper_ascii(entry.name);
+        if (passes_name_masks(list.masks, upper) &&
+            find_read_file(entry.name, entry.walk_parent >= 0, st)) {
+            if (file_id(st) == target) return true;
+            continue;
+        }
+        if (walked_into(list, entry, upper) && walk_listing(walked, entry, found))
+            pending.insert(pending.end(), std::make_move_iterator(found.rbegin()),
+                           std::make_move_iterator(found.rend()));
+    }
+    return false;
 }
 
 void close_input(CurrentInput& current) {

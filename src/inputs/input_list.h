@@ -48,7 +48,6 @@ struct CurrentInput {
     TextInput* stream = nullptr; // what lines are read from; null: no file
     bool is_stdin = false;
     bool name_tested = false;    // the name passed the masks and was tried
-    FileId id;                   // of the opened file
 };
 
 // Takes the front entry of the list and opens it: masks, events 18 and 19.
@@ -56,3 +55,9 @@ struct CurrentInput {
 // of the list. The caller reports the name when `name_tested` is set.
 OpenResult open_input(InputList& list, CurrentInput& current, Events& ev);
 void close_input(CurrentInput& current);
+
+// Whether the run reads the regular file `target`: as one of the names of
+// the list, a file that a walk under -+0 will find, or as standard input.
+// Nothing is opened and the list is left as it is; a walk is made ahead of
+// the run for this, so it costs a second walk.
+bool input_list_reads(const InputList& list, const FileId& target);

@@ -1,5 +1,7 @@
 #include "inputs/side_files.h"
 
+#include <sys/stat.h>
+
 #include "inputs/file_names.h"
 
 namespace {
@@ -68,6 +70,14 @@ void open_side_files(SideFiles& s, const OptionLists& lists, const OptList& shor
     for (OptNode& n : file_name_values(lists, 'u', shorthand)) left.push_back(std::move(n.text));
     for (OptNode& n : file_name_values(lists, 'U', shorthand)) right.push_back(std::move(n.text));
     start_side_files(s, std::move(left), std::move(right), has_letter_number(lists.numbers, '+', 3));
+}
+
+bool side_files_read(const OptionLists& lists, const OptList& shorthand, const FileId& target) {
+    struct stat st;
+    for (char letter : {'u', 'U'})
+        for (const OptNode& n : file_name_values(lists, letter, shorthand))
+            if (find_read_file(n.text, false, st) && file_id(st) == target) return true;
+    return false;
 }
 
 void read_side_lines(SideFiles& s) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "io/line_reader.h"
+#include "io/out_stream.h"
 #include "options/option_store.h"
 
 struct SideFile {
@@ -38,6 +39,9 @@ void start_side_files(SideFiles& s, std::vector<std::string> left_names,
                       std::vector<std::string> right_names, bool cyclic);
 // The next line of one side; false when the side has none.
 bool read_side_line(SideFile& side, bool cyclic, std::string_view& line);
+// Whether a side file of the run (-u, -U) is the regular file `target`;
+// nothing is opened.
+bool side_files_read(const OptionLists& lists, const OptList& shorthand, const FileId& target);
 // Replaces the side lines with the next line of each side.
 void read_side_lines(SideFiles& s);
 void close_side_files(SideFiles& s);

@@ -10,13 +10,17 @@
 //   1. SilenceSpeaker    the speaker stops at once (terminal layer)
 //   2. RestoreTerminal   the terminal gets its own mode back (terminal layer),
 //                        before anything below can block on a full pipe
-//   3. FlushStreams      written output leaves the buffers (the entry); left
+//   3. DiscardReplacement a -^ file being rewritten in place keeps its old
+//                        content: the unfinished new one is dropped and its
+//                        temporary file removed (io layer), before the flush
+//                        below could write more into it
+//   4. FlushStreams      written output leaves the buffers (the entry); left
 //                        out when a break interrupted a write that could not
 //                        complete, so that nothing is written twice
-//   4. KeepEnvChanges    the environment changes of a run that a break or a
+//   5. KeepEnvChanges    the environment changes of a run that a break or a
 //                        fatal error cut short are stored for the shells
 //                        (environment layer)
-//   5. RemoveOwnEnvImage the stored image of the program's own environment
+//   6. RemoveOwnEnvImage the stored image of the program's own environment
 //                        block is of no use once it ends (environment layer)
 //
 // Each action runs at most once. An action that itself ends the process
@@ -40,8 +44,8 @@
 #pragma once
 #include <cstddef>
 
-enum class EndStep { SilenceSpeaker, RestoreTerminal, FlushStreams, KeepEnvChanges,
-                     RemoveOwnEnvImage };
+enum class EndStep { SilenceSpeaker, RestoreTerminal, DiscardReplacement, FlushStreams,
+                     KeepEnvChanges, RemoveOwnEnvImage };
 
 using EndAction = void (*)();
 

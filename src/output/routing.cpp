@@ -5,6 +5,7 @@
 
 #include "terminal/console_services.h"
 #include "io/processes.h"
+#include "io/replace_file.h"
 #include "io/line_reader.h"
 #include "inputs/file_names.h"
 
@@ -18,12 +19,14 @@ void write_number(OutStream& s, long n) {
 bool is_error_stream(const OutStream* s) { return s == &standard_error(); }
 }  // namespace
 
-void open_output_routing(OutputRouting& r, const OptionLists& lists, const OptList& shorthand) {
+void open_output_routing(OutputRouting& r, const OptionLists& lists, const OptList& shorthand,
+                         const InputList& inputs) {
     bool append = has_letter_number(lists.numbers, '+', 1);
     r.output = &standard_output();
     r.output_is_file = false;
+    const RunReads reads{inputs, lists, shorthand};
     for (const OptNode& n : file_name_values(lists, '^', shorthand)) {
-        if (open_write_file(r.file, n.text, append)) {
+        if (open_output_file(r.file, n.text, append, reads, r.replacing)) {
             r.output = &r.file;
             r.output_is_file = true;
             break;
@@ -160,15 +163,17 @@ bool writes_to(const OutStream* stream, const FileId& id) {
 
 }  // namespace
 
-// A run that also reads the file it writes (its -^ file, or the file its
-// standard output or decorations are sent to) reads it as it stood when it
-// was opened as an input; otherwise its own output would feed it for ever.
-void stop_at_own_output(const OutputRouting& routing, TextInput& in, const FileId& id) {
+// A run that also reads the file it writes (its -^ file with -+1, or the
+// file its standard output or decorations are appended to) reads it as it
+// stood when it was opened as an input, or when standard input's turn came;
+// otherwise its own output would feed it for ever.
+void stop_at_own_output(const OutputRouting& routing, TextInput& in) {
+    struct stat in_st;
+    if (::fstat(in.fd, &in_st) != 0 || !S_ISREG(in_st.st_mode)) return;
+    const FileId id = file_id(in_st);
     if (!writes_to(routing.output, id) && !writes_to(routing.decoration, id)) return;
     flush_all_streams();
-    struct stat in_st;
-    if (::fstat(in.fd, &in_st) == 0 && in_st.st_size >= 0)
-        in.read_budget = static_cast<std::size_t>(in_st.st_size);
+    read_only_as_it_stands(in);
 }
 
 void report_name(const OutputRouting& r, std::string_view name, bool opened) {
@@ -204,7 +209,9 @@ void finish_output(OutputRouting& r) {
     if (r.header_mode == HeaderMode::EveryInput && is_error_stream(r.header_stream))
         console().clear_to_eol(standard_error());
     if (r.output_is_file) {
-        close_out_stream(r.file);
+        if (r.replacing) commit_replacement(r.file);
+        else close_out_stream(r.file);
+        r.replacing = false;
         r.output = &standard_output();
         r.output_is_file = false;
     }

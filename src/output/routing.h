@@ -9,6 +9,7 @@
 #include "options/option_store.h"
 #include "io/line_reader.h"
 #include "io/out_stream.h"
+#include "output/output_file.h"
 
 enum class HeaderMode { Off, OnOutput, EveryInput };
 
@@ -16,6 +17,7 @@ struct OutputRouting {
     OutStream file;                 // the -^ file when one opened
     OutStream* output = nullptr;    // the -^ file or standard output
     bool output_is_file = false;
+    bool replacing = false;         // the -^ file is rewritten in place at the end
     OutStream* decoration = nullptr;
     HeaderMode header_mode = HeaderMode::Off;
     OutStream* header_stream = nullptr;
@@ -38,8 +40,9 @@ struct HeaderState {
 };
 
 // Builds the routing; opens the first -^ value that opens (shorthands of
-// `shorthand` replaced first).
-void open_output_routing(OutputRouting& r, const OptionLists& lists, const OptList& shorthand);
+// `shorthand` replaced first), in place when the run also reads it.
+void open_output_routing(OutputRouting& r, const OptionLists& lists, const OptList& shorthand,
+                         const InputList& inputs);
 
 enum class HeaderKind { CommandLines, Input };
 void write_header(const OutputRouting& r, OutStream& stream, HeaderKind kind, int number,
@@ -52,10 +55,11 @@ void before_output_line(const OutputRouting& r, HeaderState& st, std::string_vie
                         bool opened, bool is_stdin, bool command_line_active);
 void report_name(const OutputRouting& r, std::string_view name, bool opened);
 // A run that also reads the file it writes reads it only as it stood when
-// it was opened as an input.
-void stop_at_own_output(const OutputRouting& r, TextInput& in, const FileId& id);
+// it was opened as an input (or, for standard input, when its turn came).
+void stop_at_own_output(const OutputRouting& r, TextInput& in);
 void write_program_path(const OutputRouting& r);
-// Warnings (unless switched off), the last header cleared, the file closed.
+// Warnings (unless switched off), the last header cleared, the file closed
+// (a file edited in place is replaced now).
 void finish_output(OutputRouting& r);
 
 // The program's own directory ending in "/" (its full path: program_path).

@@ -4,6 +4,7 @@
 // integration under the program's prefix).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <regex>
@@ -130,6 +131,42 @@ TEST(DocsExampleScripts, WordListFilterAgreesWithGrep) {
         docs::run_command({"sh", example("wordlist.sh"), "words", "c?a??", "tis"}, env, dir.path);
     EXPECT_EQ(r.out, expected.out);
     EXPECT_EQ(r.status, 3) << "the number of words";
+}
+
+// The file is edited where it is: what sed writes for the same pairs, with
+// the mode kept, the link it was named by still a link, and no other file
+// left in the folder.
+TEST(DocsExampleScripts, EditInPlaceAgreesWithSed) {
+    TempDir dir;
+    const std::string text = "host=localhost\nport=5432\nurl=postgres://localhost:5432/app\n";
+    write(dir.file("app.conf"), text);
+    fs::permissions(dir.file("app.conf"), fs::perms::owner_read | fs::perms::owner_write |
+                                              fs::perms::group_read);
+    fs::create_symlink("app.conf", dir.file("current.conf"));
+    const auto env = env_with_path(docs::binary_dir().string());
+    docs::CommandResult expected = docs::run_command(
+        {"sed", "s/localhost/db.example.org/g; s/5432/6432/g", "app.conf"}, env, dir.path);
+    ASSERT_EQ(expected.out,
+              "host=db.example.org\nport=6432\nurl=postgres://db.example.org:6432/app\n");
+
+    docs::CommandResult r = docs::run_command(
+        {"sh", example("edit-in-place.sh"), "current.conf", "localhost", "db.example.org", "5432",
+         "6432"},
+        env, dir.path);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(docs::read_file(dir.file("app.conf")), expected.out);
+    EXPECT_TRUE(fs::is_symlink(dir.file("current.conf")));
+    EXPECT_EQ(fs::status(dir.file("app.conf")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"app.conf", "current.conf"}));
+
+    r = docs::run_command({"sh", example("edit-in-place.sh"), "app.conf", "x"}, env, dir.path);
+    EXPECT_EQ(r.status, 64);
+    EXPECT_EQ(docs::read_file(dir.file("app.conf")), expected.out);
 }
 
 }  // namespace

@@ -70,9 +70,9 @@ TEST(FilesSafety, UnreadableByPermission) {
     EXPECT_EQ(run_in(dir, {"-flocked.txt", "-X8"}).out, "+ LOCKED.TXT\n");
 }
 
-// The list is made before the -^ file is opened: an existing -^ file that
-// a pattern matches is read after it was emptied. A file that is read while
-// it is written is read as it stood when its turn came, so the run ends.
+// An existing -^ file that the run reads (named, or matched by a pattern
+// before the run made it) is read as it stood before the run; appended to
+// with -+1, it is read as it stood when its turn came, so the run ends.
 TEST(FilesSafety, OutputFileAlsoAnInput) {
     TempDir dir;
     struct {
@@ -80,9 +80,9 @@ TEST(FilesSafety, OutputFileAlsoAnInput) {
         const char* written;
         std::string file;
     } cases[] = {
-        {{"-fout.txt", "-fa.txt", "-^out.txt"}, "out.txt", "a1\n"},
+        {{"-fout.txt", "-fa.txt", "-^out.txt"}, "out.txt", "old\na1\n"},
         {{"-fout.txt", "-fa.txt", "-^out.txt", "-+1"}, "out.txt", "old\nold\na1\n"},
-        {{"-fa.txt", "-fOUT.TXT", "-^out.txt"}, "out.txt", "a1\na1\n"},
+        {{"-fa.txt", "-fOUT.TXT", "-^out.txt"}, "out.txt", "a1\nold\n"},
         {{"-F*.txt", "-^out.txt", "-+1"}, "out.txt", "old\na1\nold\na1\n"},
         // Made by this run, so not in its list.
         {{"-fa.txt", "-^new.txt", "-F*.txt", "-X2"}, "new.txt", "a1\na1\nold\n"},

@@ -264,8 +264,8 @@ TEST_F(Hostile, SideAndOutputFilesAgainstTheInput) {
         {{"-U" + dir.file("long")}, "a1l1\na2l2\na3l3\na4l4\n", input},
         {{"-u" + dir.file("in"), "-U" + dir.file("in")}, "a1a1a1\na2a2a2\na3a3a3\na4a4a4\n", input},
         {{"-u" + dir.file("short"), "-+3"}, "s1a1\ns1a2\ns1a3\ns1a4\n", input},
-        // -^ on the input empties it before it is read: nothing comes out.
-        {{"-^" + dir.file("in")}, "", ""},
+        // -^ on the input edits it in place: it is read as it stood.
+        {{"-^" + dir.file("in")}, "", input},
         // With -+1 it is read as it stood and its lines are added once, not
         // for ever.
         {{"-^" + dir.file("in"), "-+1"}, "", input + input},

@@ -54,6 +54,11 @@ BoundedResult run_bounded(const std::vector<std::string>& args, const BoundedOpt
                        static_cast<rlim_t>(opt.address_limit_kb) * 1024};
             setrlimit(RLIMIT_AS, &lim);
         }
+        if (opt.file_size_limit_kb > 0) {
+            rlimit lim{static_cast<rlim_t>(opt.file_size_limit_kb) * 1024,
+                       static_cast<rlim_t>(opt.file_size_limit_kb) * 1024};
+            setrlimit(RLIMIT_FSIZE, &lim);
+        }
         execve(bin.c_str(), argv.data(), environ);
         _exit(127);
     }

@@ -16,6 +16,7 @@ struct BoundedOptions {
     std::string cwd;              // empty: inherit
     int timeout_s = 60;
     long address_limit_kb = 0;    // RLIMIT_AS in KiB; 0: none
+    long file_size_limit_kb = 0;  // RLIMIT_FSIZE in KiB (a run that feeds a file stops); 0: none
     bool ignore_sigpipe = false;  // the child starts with SIGPIPE ignored
     std::string binary;           // empty: the built vorel
     // Changes to the inherited environment: "NAME=value" sets NAME, a bare
