@@ -27,8 +27,29 @@ std::string_view key_string(const std::vector<std::string>& strings, bool all_re
 // The grip step's key, when its mode looks for the strings as they are
 // somewhere in the line: a line without the key is then never gripped.
 std::string_view grip_key(const GripSettings& g) {
-    if (!searches_inside(g.mode) || uses_wildcards(g.mode) || normalises_blanks(g.mode)) return {};
+    if (!finds_plain_string(g.mode)) return {};
     return key_string(g.strings, g.all_required);
+}
+
+// Any-mode with several strings has no key, but the stage's matcher finds
+// the next line that holds one of them. An empty grip string grips every
+// line, so there is nothing to pass over then.
+bool grip_by_matcher(const GripSettings& g) {
+    if (!finds_plain_string(g.mode) || g.all_required || g.strings.size() < 2) return false;
+    for (const std::string& t : g.strings)
+        if (t.empty()) return false;
+    return true;
+}
+
+// The place in `text` from which the line holding it is to be tested: the
+// next occurrence of the key, or of any of the stage's strings.
+std::size_t next_hit(Run& r, std::string_view text) {
+    const FastPath& f = r.fast;
+    if (!f.many) return find_in_block(text, f.key, f.fold);
+    MultiMatcher* m = f.kind == FastKind::Grip
+                          ? grip_matcher(r.s.stages.get<GripStage>(), r.st.get<GripStage>())
+                          : nongrip_matcher(r.s.stages.get<NonGripStage>(), r.st.get<NonGripStage>());
+    return find_any(*m, text);
 }
 
 // Likewise for the non-grip test (an empty string is never found, so with
@@ -85,7 +106,7 @@ bool fast_block(Run& r, std::span<char> block, std::size_t limit, std::size_t& d
     std::size_t at = 0;
     while (at < text.size()) {
         // The lines before the one holding the next occurrence of the key.
-        std::size_t hit = find_in_block(text.substr(at), f.key, f.fold);
+        std::size_t hit = next_hit(r, text.substr(at));
         std::size_t line_start = text.size();
         if (hit != text_not_found) {
             hit += at;
@@ -112,12 +133,12 @@ bool fast_block(Run& r, std::span<char> block, std::size_t limit, std::size_t& d
         const std::string_view line = text.substr(line_start, line_end - line_start);
         count_in(r, 1);
         if (grip) {
-            const bool gripped = grip_test(line, g.strings, g.mode, g.all_required);
+            const bool gripped = grip_line(g, grip_state, line);
             if (grip_verdict(g, grip_state, gripped, r.ev) == Pass::Keep)
                 write_plain(r, block.data() + line_start, line.size(), 1);
         } else {
             const NonGripSettings& n = r.s.stages.get<NonGripStage>();
-            if (nongrip_test(line, n.strings, n.all_required, n.ignore_case)) r.ev.raise(EventNonGrip);
+            if (nongrip_line(n, r.st.get<NonGripStage>(), line)) r.ev.raise(EventNonGrip);
             else write_plain(r, block.data() + line_start, line.size(), 1);
         }
         at = line_end;
@@ -155,7 +176,8 @@ FastPath choose_fast_path(const Run& r) {
     const GripSettings& grip = stages.get<GripStage>();
     if (grip.active) {
         f.key = grip_key(grip);
-        if (f.key.empty()) return FastPath{};
+        f.many = f.key.empty() && grip_by_matcher(grip);
+        if (f.key.empty() && !f.many) return FastPath{};
         f.kind = FastKind::Grip;
         f.fold = ignores_case(grip.mode);
         f.write_hits = plain_output && !LineStages::any_active_except<GripStage, LetterCaseStage>(stages);
@@ -165,7 +187,10 @@ FastPath choose_fast_path(const Run& r) {
     if (nongrip.active) {
         if (!plain_output || LineStages::any_active_except<NonGripStage>(stages)) return FastPath{};
         f.key = nongrip_key(nongrip);
-        if (f.key.empty()) return FastPath{};
+        // Any-mode with several strings: the matcher finds the next line
+        // holding one (an empty string is never found, so it changes nothing).
+        f.many = f.key.empty() && !nongrip.all_required && nongrip.strings.size() > 1;
+        if (f.key.empty() && !f.many) return FastPath{};
         f.kind = FastKind::NonGrip;
         f.fold = nongrip.ignore_case;
         return f;

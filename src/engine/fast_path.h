@@ -21,6 +21,8 @@ struct FastPath {
     int case_change = 0;       // 1: -t1 upper case, 2: -t2 lower case
     std::string_view key;      // a string that every line the stage acts on holds
     bool fold = false;         // key compared with case ignored
+    bool many = false;         // no key (any-mode, several strings): the
+                               // stage's matcher finds the next line holding one
 };
 
 // Which fast path the run can take, once its settings are read and its

@@ -225,12 +225,17 @@ bool list_directory(const std::string& dir, DirListing& out, bool listed) {
             ::close(fd);
             return false;
         }
-        std::vector<std::pair<std::string, std::string>> keyed;  // upper-cased, as listed
+        struct Keyed {
+            std::string upper, name;  // sorted by the first, ties by the second
+            bool folder;
+            bool operator<(const Keyed& o) const { return upper != o.upper ? upper < o.upper : name < o.name; }
+        };
+        std::vector<Keyed> keyed;
         while (const dirent* e = ::readdir(d)) {
             check_break();  // a folder may be large
             std::string_view n(e->d_name);
             if (n == "." || n == "..") continue;
-            keyed.emplace_back(upper_ascii(n), std::string(n));
+            keyed.push_back(Keyed{upper_ascii(n), std::string(n), e->d_type == DT_DIR});
         }
         ::closedir(d);
         std::sort(keyed.begin(), keyed.end());
@@ -238,7 +243,11 @@ bool list_directory(const std::string& dir, DirListing& out, bool listed) {
         out.id = file_id(st);
         out.entries.clear();
         out.entries.reserve(keyed.size());
-        for (auto& k : keyed) out.entries.push_back(std::move(k.second));
+        out.folders.assign(keyed.size(), false);
+        for (std::size_t i = 0; i < keyed.size(); ++i) {
+            out.entries.push_back(std::move(keyed[i].name));
+            out.folders[i] = keyed[i].folder;
+        }
         return true;
     };
     return listed ? attempt(dir) : with_spellings(dir, attempt);

@@ -70,6 +70,10 @@ struct DirListing {
     std::string path;                  // the folder's spelling that opened
     FileId id;
     std::vector<std::string> entries;
+    // folders[i]: the listing itself says entry i is a folder (a link, or a
+    // file system that does not say, leaves it false): such a name need not
+    // be tried as a file, which would only open the folder to learn that.
+    std::vector<bool> folders;
 };
 // False when `dir` (found case-insensitively like a file, or by this
 // spelling alone when `listed`, see open_read_file) cannot be listed.

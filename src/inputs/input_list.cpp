@@ -41,7 +41,8 @@ bool walk_listing(std::vector<WalkedDirectory>& walked, const InputEntry& entry,
     walked.push_back(WalkedDirectory{listing.id, entry.walk_parent});
     found.clear();
     found.reserve(listing.entries.size());
-    for (const std::string& e : listing.entries) found.push_back(InputEntry{listing.path + e, self});
+    for (std::size_t i = 0; i < listing.entries.size(); ++i)
+        found.push_back(InputEntry{listing.path + listing.entries[i], self, listing.folders[i]});
     return true;
 }
 
@@ -62,7 +63,8 @@ bool walked_into(const InputList& list, const InputEntry& entry, const std::stri
 
 }  // namespace
 
-std::vector<std::string> expand_pattern(const std::string& pattern, FileId* listed) {
+std::vector<std::string> expand_pattern(const std::string& pattern, FileId* listed,
+                                        std::vector<bool>* folders) {
     std::vector<std::string> names;
     DirListing listing;
     // The pattern names a directory (or nothing at all): every entry stays.
@@ -89,9 +91,12 @@ std::vector<std::string> expand_pattern(const std::string& pattern, FileId* list
     const bool prefixed = listing.path != ".";
 
     if (listed) *listed = listing.id;
-    for (std::string& e : listing.entries) {
+    if (folders) folders->clear();
+    for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+        std::string& e = listing.entries[i];
         if (!pattern_keeps(upper_ascii(e), name_part, bare)) continue;
         names.push_back(prefixed ? listing.path + e : std::move(e));
+        if (folders) folders->push_back(listing.folders[i]);
     }
     return names;
 }
@@ -106,13 +111,15 @@ InputList build_input_list(const OptionLists& lists, const OptList& shorthand) {
     split_double_slash(patterns, ';');
     for (const OptNode& p : patterns) {
         FileId folder;
-        std::vector<std::string> found = expand_pattern(p.text, &folder);
+        std::vector<bool> folders;
+        std::vector<std::string> found = expand_pattern(p.text, &folder, &folders);
         if (found.empty()) continue;
         // A walk from these names starts in the folder the pattern listed: a
         // link back to it is a loop like a link to any walked folder.
         const int root = static_cast<int>(list.walked.size());
         list.walked.push_back(WalkedDirectory{folder, -1});
-        for (std::string& name : found) list.names.push_back(InputEntry{std::move(name), root});
+        for (std::size_t i = 0; i < found.size(); ++i)
+            list.names.push_back(InputEntry{std::move(found[i]), root, folders[i]});
     }
 
     list.walk_directories = has_letter_number(lists.numbers, '+', 0);
@@ -141,8 +148,11 @@ OpenResult open_input(InputList& list, CurrentInput& current, Events& ev) {
     bool opened = false;
     if (passes_name_masks(list.masks, current.name)) {
         // Names that a listing gave (walk_parent set) open by their own
-        // spelling, as regular files only.
-        opened = open_read_file(current.file, entry.name, nullptr, entry.walk_parent >= 0);
+        // spelling, as regular files only; one it gave as a folder does not
+        // open as a file, so it is not opened only to find that out.
+        const bool listed = entry.walk_parent >= 0;
+        opened = !(listed && entry.folder) &&
+                 open_read_file(current.file, entry.name, nullptr, listed);
         current.name_tested = true;
         ev.raise(EventNameMatch);
         if (opened) ev.raise(EventFileOpened);

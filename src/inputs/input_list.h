@@ -16,6 +16,7 @@
 struct InputEntry {
     std::string name;       // as written, or as the folder listed it
     int walk_parent = -1;   // the walked directory it came from (index in `walked`)
+    bool folder = false;    // the listing that gave it said it is a folder
 };
 
 // A directory the walk went into, linked to the one it was found in. The
@@ -37,7 +38,10 @@ InputList build_input_list(const OptionLists& lists, const OptList& shorthand);
 
 // The names a -F pattern finds, sorted as the folder lists them upper-cased;
 // `listed`, when given, receives the identity of the folder listed.
-std::vector<std::string> expand_pattern(const std::string& pattern, FileId* listed = nullptr);
+// `folders`, when given, receives for each name whether the listing said
+// it is a folder (see DirListing).
+std::vector<std::string> expand_pattern(const std::string& pattern, FileId* listed = nullptr,
+                                        std::vector<bool>* folders = nullptr);
 
 enum class OpenResult { StandardInput, OpenedFile, NoFile, Replaced };
 

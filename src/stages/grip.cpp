@@ -20,6 +20,23 @@ bool grip_test(std::string_view line, const std::vector<std::string>& strings, C
     return all_required;
 }
 
+MultiMatcher* grip_matcher(const GripSettings& s, GripState& st) {
+    if (!finds_plain_string(s.mode) || s.strings.empty()) return nullptr;
+    if (!st.matcher) {
+        // An empty string is found in every line that is not empty in these
+        // modes, as compare_by_mode answers.
+        st.matcher = build_multi_matcher(
+            s.strings, MultiMatchSpec{ignores_case(s.mode), EmptyString::InEveryLine, MatchEngine::Chosen});
+    }
+    return st.matcher.get();
+}
+
+bool grip_line(const GripSettings& s, GripState& st, std::string_view line) {
+    MultiMatcher* m = grip_matcher(s, st);
+    if (!m) return grip_test(line, s.strings, s.mode, s.all_required);
+    return s.all_required ? holds_all(*m, line) : holds_any(*m, line);
+}
+
 void grip_begin(const GripSettings& s, GripState& st) {
     if (st.started) return;
     st.since_grip = s.window;
@@ -43,5 +60,5 @@ Pass grip_verdict(const GripSettings& s, GripState& st, bool gripped, Events& ev
 Pass grip_stage(const GripSettings& s, GripState& st, Line& line, Events& ev) {
     if (!s.active) return Pass::Keep;
     grip_begin(s, st);
-    return grip_verdict(s, st, grip_test(line.text(), s.strings, s.mode, s.all_required), ev);
+    return grip_verdict(s, st, grip_line(s, st, line.text()), ev);
 }

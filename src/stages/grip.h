@@ -12,6 +12,7 @@
 #include "options/option_store.h"
 #include "stages/stage.h"
 #include "text/compare.h"
+#include "text/multi_match.h"
 
 struct GripSettings {
     bool active = false;               // some -g value exists
@@ -27,6 +28,10 @@ struct GripState {
     // first gripped line of the run.
     int16_t since_grip = 0;
     bool started = false;
+    // The grip strings compiled for the run when the mode looks for plain
+    // strings (finds_plain_string): built at the first test and freed with
+    // the run's state, so the run leaves memory as it found it.
+    MultiMatcherPtr matcher;
 };
 
 GripSettings read_grip_settings(const OptionLists& lists);
@@ -34,6 +39,15 @@ GripSettings read_grip_settings(const OptionLists& lists);
 // True when the line is gripped; an empty line never is.
 bool grip_test(std::string_view line, const std::vector<std::string>& strings, CompareMode mode,
                bool all_required);
+
+// The run's matcher of the grip strings, built at the first call; null when
+// the mode is not one the matcher answers (equality, blank normalisation,
+// wildcards), which compare each string in turn.
+MultiMatcher* grip_matcher(const GripSettings& s, GripState& st);
+
+// grip_test for the run's strings and mode, through the run's matcher where
+// the mode allows it: the same answer in one pass over the line.
+bool grip_line(const GripSettings& s, GripState& st, std::string_view line);
 
 // Events 7 (gripped) and 21 (dropped outside the window).
 Pass grip_stage(const GripSettings& s, GripState& st, Line& line, Events& ev);

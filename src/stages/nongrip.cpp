@@ -22,9 +22,22 @@ bool nongrip_test(std::string_view line, const std::vector<std::string>& strings
     return all_required && !strings.empty();
 }
 
+MultiMatcher* nongrip_matcher(const NonGripSettings& s, NonGripState& st) {
+    if (s.strings.empty()) return nullptr;
+    if (!st.matcher)
+        st.matcher = build_multi_matcher(
+            s.strings, MultiMatchSpec{s.ignore_case, EmptyString::NeverFound, MatchEngine::Chosen});
+    return st.matcher.get();
+}
+
+bool nongrip_line(const NonGripSettings& s, NonGripState& st, std::string_view line) {
+    MultiMatcher* m = nongrip_matcher(s, st);
+    if (!m) return false;
+    return s.all_required ? holds_all(*m, line) : holds_any(*m, line);
+}
+
 Pass nongrip_stage(const NonGripSettings& s, NonGripState& st, Line& line, Events& ev) {
-    (void)st;
     (void)ev;
     if (!s.active) return Pass::Keep;
-    return nongrip_test(line.text(), s.strings, s.all_required, s.ignore_case) ? Pass::Drop : Pass::Keep;
+    return nongrip_line(s, st, line.text()) ? Pass::Drop : Pass::Keep;
 }

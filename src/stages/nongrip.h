@@ -11,6 +11,7 @@
 #include "text/line.h"
 #include "options/option_store.h"
 #include "stages/stage.h"
+#include "text/multi_match.h"
 
 struct NonGripSettings {
     bool active = false;               // some non-grip string exists
@@ -19,7 +20,11 @@ struct NonGripSettings {
     bool ignore_case = false;          // -C1 or -C0
 };
 
-struct NonGripState {};
+struct NonGripState {
+    // The non-grip strings compiled for the run: built at the first test
+    // and freed with the run's state.
+    MultiMatcherPtr matcher;
+};
 
 NonGripSettings read_nongrip_settings(const OptionLists& lists);
 
@@ -27,6 +32,14 @@ NonGripSettings read_nongrip_settings(const OptionLists& lists);
 // nothing is found in an empty line.
 bool nongrip_test(std::string_view line, const std::vector<std::string>& strings, bool all_required,
                   bool ignore_case);
+
+// The run's matcher of the non-grip strings, built at the first call; null
+// when there are none.
+MultiMatcher* nongrip_matcher(const NonGripSettings& s, NonGripState& st);
+
+// nongrip_test for the run's strings through the run's matcher: the same
+// answer in one pass over the line.
+bool nongrip_line(const NonGripSettings& s, NonGripState& st, std::string_view line);
 
 // Drop: the line is to be deleted. Raises no event itself.
 Pass nongrip_stage(const NonGripSettings& s, NonGripState& st, Line& line, Events& ev);

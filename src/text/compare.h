@@ -26,6 +26,12 @@ constexpr bool ignores_case(CompareMode m) { return (m >= 2 && m <= 9) || m >= 1
 // Runs of blanks are made one space and the ends trimmed before comparing
 // (case is then ignored too): 4 to 9, and 14 and above.
 constexpr bool normalises_blanks(CompareMode m) { return (m >= 4 && m <= 9) || m >= 14; }
+// The pattern is a plain string looked for somewhere in the line as it is,
+// case kept (1) or ignored (3): a plain substring search, which the
+// many-string matcher can answer for a whole list at once.
+constexpr bool finds_plain_string(CompareMode m) {
+    return searches_inside(m) && !uses_wildcards(m) && !normalises_blanks(m);
+}
 
 // Case folding knows only the 26 ASCII letters: 'a'..'z' become 'A'..'Z';
 // every other byte, 128..255 included, is returned unchanged.

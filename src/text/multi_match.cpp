@@ -32,8 +32,6 @@ void MultiMatcherFree::operator()(MultiMatcher* m) const {
 
 namespace {
 
-constexpr std::size_t library_most_strings = 16;
-
 std::string folded(std::string_view s) {
     std::string f(s);
     for (char& c : f) c = fold_char(c);
@@ -93,13 +91,15 @@ MultiMatcherPtr build_multi_matcher(const std::vector<std::string>& strings, con
 
     MatchEngine engine = spec.engine;
     if (engine == MatchEngine::Chosen) {
-        // Measured (docs/bench.md): the library finds few strings in a
-        // buffer several times as fast as our own table, but from some
-        // dozens of strings on, its cost for each occurrence makes it the
-        // slower one, and its compile takes tens of milliseconds.
-        engine = m->strings.size() <= 1                      ? MatchEngine::Single
-                 : m->strings.size() <= library_most_strings ? MatchEngine::Library
-                                                             : MatchEngine::Own;
+        // Our own table for every set of several strings. The library was
+        // measured several times as fast for a few strings in a buffer
+        // (docs/bench.md), but the packaged Vectorscan (5.4.9) misses
+        // occurrences on this machine's processor: "NEEDLE" or "OTHER" in a
+        // line of letters goes unreported at some start addresses of the
+        // line (Hyperscan 5.4.0 finds them all). A fast wrong answer is no
+        // answer, so the library is left to the tests and the benchmark
+        // until a package that finds them is chosen.
+        engine = m->strings.size() <= 1 ? MatchEngine::Single : MatchEngine::Own;
     }
     if (engine == MatchEngine::Single && m->strings.size() > 1) engine = MatchEngine::Own;
     std::vector<std::string_view> views(m->strings.begin(), m->strings.end());

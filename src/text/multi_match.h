@@ -21,10 +21,10 @@
 enum class EmptyString { NeverFound, InEveryLine };
 
 // Who does the searching. Chosen is what runs use: the single-string search
-// for one distinct string, the string-set library for up to 16 when it can
-// be loaded, the matcher of our own for more (and when the library cannot
-// be had). The others are there for the
-// tests and the benchmark, which compare the engines.
+// for one distinct string, the matcher of our own for more (see
+// build_multi_matcher for why the string-set library is not chosen). The
+// others are there for the tests and the benchmark, which compare the
+// engines.
 enum class MatchEngine { Chosen, Single, Library, Own };
 
 struct MultiMatchSpec {

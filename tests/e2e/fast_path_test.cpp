@@ -118,6 +118,20 @@ const std::vector<std::vector<std::string>> option_sets = {
     {"needle", "-C1"},
     {"-~NEEDLE", "-~OTHER", "-J2"},
     {"-~", "-~NEEDLE", "-J2"},
+    // Several strings: the run's matcher, in the stages and over the buffer.
+    {"-gNEEDLE", "-gOTHER", "-x7"},
+    {"-gneedle", "-gother", "-G3", "-X99"},
+    {"-gNEEDLE", "-gOTHER", "-!1", "-x21"},
+    {"-gNEEDLE", "-gLE", "-gfirst", "-J1"},
+    {"-gOTHER", "-gNEEDLE", "-/10"},
+    {"-gOTHER", "-gE", "-/10", "-gNEE"},
+    {"-g0q", "-g1q", "-g2q", "-g3q", "-g4q", "-g5q", "-g6q", "-g7q", "-g8q", "-g9q", "-gAq", "-gBq",
+     "-gCq", "-gDq", "-gEq", "-gFq", "-gGq", "-gNEEDLE", "-gOTHER", "-gsmall", "-x7"},
+    {"NEEDLE", "OTHER", "-x16"},
+    {"needle", "other", "-C1", "-X99"},
+    {"-~NEEDLE", "-~OTHER", "-~LE", "-J2"},
+    {"-~0q", "-~1q", "-~2q", "-~3q", "-~4q", "-~5q", "-~6q", "-~7q", "-~8q", "-~9q", "-~Aq", "-~Bq",
+     "-~Cq", "-~Dq", "-~Eq", "-~Fq", "-~Gq", "-~needle", "-~OTHER", "-C0", "-x16"},
     {"-N1", "-x14"},
     {"-N2", "-x20", "-#0", "-#0"},
     {"-N5", "-x14"},
@@ -199,6 +213,70 @@ TEST(FastPath, SelectsTheLinesThatHoldTheString) {
     EXPECT_TRUE(run_vorel({"-f" + dir.file("in.txt"), "NEEDLE"}, opt).out ==
                 lines_with(in, "NEEDLE", false));
     EXPECT_TRUE(run_vorel({"-f" + dir.file("in.txt")}, opt).out == in);
+}
+
+// The lines of `text` that hold any of `keys`, as the ordinary pass cuts them.
+std::string lines_with_any(const std::string& text, const std::vector<std::string>& keys, bool keep) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(at, end - at);
+        bool holds = false;
+        for (const std::string& k : keys) holds |= line.find(k) != std::string::npos;
+        if (holds == keep) out += line;
+        at = end;
+    }
+    return out;
+}
+
+// Several strings at once: the lines grep -F -e ... -e ... and grep -vF would
+// print, with few strings (the string-set library) and many (our own table).
+TEST(FastPath, SelectsTheLinesThatHoldAnyOfTheStrings) {
+    const std::string in = boundary_input();
+    TempDir dir;
+    dir.write("in.txt", in);
+    RunOptions opt;
+    opt.close_stdin = true;
+    std::vector<std::string> few = {"NEEDLE", "OTHER", "qrs"};
+    std::vector<std::string> many = few;
+    for (int i = 0; i < 30; ++i) many.push_back("z" + std::to_string(i) + "y");
+    for (const std::vector<std::string>& keys : {few, many}) {
+        std::vector<std::string> grip = {"-f" + dir.file("in.txt")};
+        std::vector<std::string> delete_ = grip;
+        for (const std::string& k : keys) {
+            grip.push_back("-g" + k);
+            delete_.push_back(k);
+        }
+        EXPECT_TRUE(run_vorel(grip, opt).out == lines_with_any(in, keys, true)) << keys.size() << " strings";
+        EXPECT_TRUE(run_vorel(delete_, opt).out == lines_with_any(in, keys, false)) << keys.size() << " strings";
+    }
+}
+
+// The run's matcher is built and freed within the run: the memory report
+// of a many-string run is that of a run with one string.
+TEST(FastPath, ManyStringRunsLeaveNoMemory) {
+    TempDir dir;
+    dir.write("in.txt", boundary_input());
+    RunOptions opt;
+    opt.close_stdin = true;
+    const std::string one_string = run_vorel({"-f" + dir.file("in.txt"), "-gNEEDLE", "-X99"}, opt).err;
+    ASSERT_NE(one_string.find("Memory get/free level="), std::string::npos) << one_string;
+    std::vector<std::string> twenty;
+    for (int i = 0; i < 20; ++i) twenty.push_back("-gz" + std::to_string(i) + "y");
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"-gNEEDLE", "-gOTHER"}, {"-gNEEDLE", "-gOTHER", "-J1"},
+          {"-gneedle", "-gother", "-G3", "-t1"}, twenty, {"-~NEEDLE", "-~OTHER", "-C1"},
+          {"-~NEEDLE", "-~OTHER", "-J2"}}) {
+        args.insert(args.begin(), "-f" + dir.file("in.txt"));
+        args.push_back("-X99");
+        for (const bool ordinary : {false, true}) {
+            std::vector<std::string> run = args;
+            if (ordinary) run.insert(run.begin(), "-I32767");
+            EXPECT_EQ(run_vorel(run, opt).err, one_string) << run[1] << " " << run[2];
+        }
+    }
 }
 
 // Headers of -F come before the first line written from each input, and

@@ -3,7 +3,8 @@
 // run_filter_without_fast_path, on the same input files; the output file
 // and the outcome must be the same. The runs are those the fast paths take
 // (copy, case change, grip with and without writing the gripped lines,
-// non-grip, the -N limit, headers, -: lines), and the inputs are large
+// non-grip, with one string or many, any-mode and all-mode, the -N limit,
+// headers, -: lines), and the inputs are large
 // enough to fill the reader's buffer several times, with the searched
 // string across the buffer's ends.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/run_filter.h"
+#include "io/line_reader.h"
 #include "support/args.h"
 #include "support/run_vorel.h"
 
@@ -33,9 +35,29 @@ std::string input_text(std::size_t seed) {
         if (k % 89 == 0) line += " OTHER";
         if (k % 500 == 0)
             for (int r = 0; r < 100; ++r) line += "NEEDLE";
+        if (k % 61 == 0) line += "\r OTHER\r";
+        if (k % 67 == 0) line.insert(line.size() / 2, std::string("\0needle\0", 9));
+        if (k % 701 == 0) line = std::string(3500, 'q') + "NEEDLE" + line;  // wider than -j10 allows
         in += line + "\n";
     }
+    // Ctrl-Z ends the input: what follows is never read.
+    in += "last NEEDLE OTHER\r\n\x1a" "NEEDLE OTHER after it\n";
     return in;
+}
+
+// Every piece of `word` as a grip string (more than the string-set library is
+// given), for all-mode: a line holding the word holds them all.
+std::vector<std::string> all_pieces(const std::string& word, std::vector<std::string> options) {
+    for (std::size_t at = 0; at < word.size(); ++at)
+        for (std::size_t n = 1; at + n <= word.size(); ++n) options.push_back("-g" + word.substr(at, n));
+    return options;
+}
+
+// Many strings: the key and OTHER among strings found nowhere, more than the
+// string-set library is given, so that the matcher of our own answers.
+std::vector<std::string> many_strings(const std::string& letter, std::vector<std::string> found) {
+    for (int i = 0; i < 24; ++i) found.push_back(letter + "zz" + std::to_string(i) + "q");
+    return found;
 }
 
 struct FastRun {
@@ -60,6 +82,34 @@ const FastRun runs[] = {
     {"non_grip", {"-~NEEDLE", "-x16"}},
     {"non_grip_no_case", {"-~needle", "-C1", "-x20"}},
     {"non_grip_all", {"-~NEEDLE", "-~OTHER", "-J2"}},
+    // Several strings: one pass of the run's matcher over the buffer.
+    {"grip_any", {"-gNEEDLE", "-gOTHER", "-x7"}},
+    {"grip_any_no_case", {"-gneedle", "-gother", "-G3", "-x20"}},
+    {"grip_any_window", {"-gNEEDLE", "-gOTHER", "-!2", "-x21"}},
+    {"grip_any_many", many_strings("-g", {"-gNEEDLE", "-gOTHER"})},
+    {"grip_any_many_no_case", many_strings("-g", {"-gneedle", "-gOther", "-G3"})},
+    {"grip_any_overlapping", {"-gEEDL", "-gNEEDLE", "-gLE", "-gDLE\rx"}},
+    {"grip_any_with_newline", {"-gOTHER", "-gNEEDLE", "-/10"}},
+    {"grip_any_across_lines", {"-gOTHER", "-gE", "-/10", "-gNEE"}},
+    {"grip_any_nul", {"-gOTHER", "-g needle ", "-x7"}},  // zero bytes read as blanks
+    {"grip_any_blank_mode", {"-gneedle", "-g  other", "-G5"}},
+    {"grip_any_wildcards", {"-g*NEEDLE*", "-gOTHER", "-G11"}},
+    {"grip_any_empty", {"-gOTHER", "-g", "-x7"}},
+    {"grip_all_many", all_pieces("NEEDLE", {"-J1", "-x21"})},
+    {"grip_all_three", {"-gNEEDLE", "-gOTHER", "-gair", "-J1", "-x21"}},
+    {"grip_all_no_case", {"-gneedle", "-gother", "-G3", "-J0"}},
+    {"grip_any_upper_case", {"-gNEEDLE", "-gOTHER", "-t1"}},
+    {"grip_any_then_non_grip", {"-gNEEDLE", "-gOTHER", "-~air", "-~ir", "-x16"}},
+    {"grip_any_wide", {"-j10", "-gNEEDLE", "-gOTHER", "-x20"}},
+    {"non_grip_any", {"-~NEEDLE", "-~OTHER", "-x16"}},
+    {"non_grip_any_no_case", {"-C1", "needle", "other"}},
+    {"non_grip_any_many", many_strings("-~", {"-~NEEDLE", "-~OTHER", "-x16"})},
+    {"non_grip_any_many_no_case", many_strings("-~", {"-~needle", "-~OTHER", "-C0"})},
+    {"non_grip_any_empty", {"-~", "-~NEEDLE", "-~OTHER"}},
+    {"non_grip_all_many", many_strings("-~", {"-~NEEDLE", "-~OTHER", "-J2"})},
+    {"non_grip_all_three", {"-~NEEDLE", "-~OTHER", "-~ir", "-J2", "-x16"}},
+    {"non_grip_any_newline", {"-~OTHER", "-~NEEDLE", "-/10", "-x16"}},
+    {"non_grip_any_wide", {"-j10", "-~NEEDLE", "-~OTHER", "-x16"}},
     {"limit", {"-N5", "-x14"}},
     {"limit_past_a_buffer", {"-N3000", "-#0", "-#0", "-E#"}},
     {"limit_per_input", {"-N2500", "-N-1", "-x14"}},
@@ -76,6 +126,12 @@ class FastPathOff : public ::testing::TestWithParam<FastRun> {};
 
 TEST_P(FastPathOff, GivesWhatTheFastPathGives) {
     const FastRun& run = GetParam();
+    // -j10 stays in force for later runs of the process: it is undone here.
+    const int16_t width = max_line_width();
+    struct RestoreWidth {
+        int16_t width;
+        ~RestoreWidth() { set_max_line_width(width); }
+    } restore{width};
     TempDir dir;
     dir.write("a.txt", input_text(1));
     dir.write("b.txt", input_text(4));

@@ -107,6 +107,13 @@ TEST_F(FileNames, ListsSortedUpperCased) {
     ASSERT_TRUE(list_directory(dir.file("SUB/"), l));
     EXPECT_EQ(l.path, dir.file("Sub/"));
     EXPECT_EQ(l.entries, (std::vector<std::string>{"Deep", "x"}));
+    // The walk takes the listing's word for which entries are folders and
+    // does not try them as files; a link is no folder by that word.
+    EXPECT_EQ(l.folders, (std::vector<bool>{true, false}));
+    ASSERT_EQ(::symlink(dir.file("Sub/Deep").c_str(), dir.file("Sub/link").c_str()), 0);
+    ASSERT_TRUE(list_directory(dir.file("Sub/"), l));
+    EXPECT_EQ(l.entries, (std::vector<std::string>{"Deep", "link", "x"}));
+    EXPECT_EQ(l.folders, (std::vector<bool>{true, false, false}));
     EXPECT_FALSE(list_directory(dir.file("lower.txt/"), l));
     EXPECT_FALSE(list_directory(dir.file("nosuch"), l));
 }

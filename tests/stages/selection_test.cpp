@@ -1,6 +1,7 @@
 // Grip and non-grip tests.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,89 @@ TEST(NonGripTest, AnyOrAllStrings) {
     EXPECT_FALSE(nongrip_test("x", {""}, false, false));  // an empty string is never found
     EXPECT_FALSE(nongrip_test("", {"a"}, false, false));
     EXPECT_FALSE(nongrip_test("", {"a"}, true, false));
+}
+
+// The stages answer through the run's compiled matcher where the mode
+// allows it; their verdicts must be those of comparing each string in turn,
+// for every compare mode, in any-mode and all-mode, whatever the number of
+// strings (one, a few, more than the string-set library takes), with the
+// same state kept over many lines as in a run.
+std::string random_text(std::mt19937& rng, std::size_t most) {
+    // Letters in both cases, a byte above 127 (never folded), blanks, CR,
+    // NUL, Ctrl-Z and the newline: the bytes whose handling differs.
+    static const char bytes[] = {'a', 'A', 'b', 'B', 'z', '\xe1', '\xc1', ' ', '\t', '\r', '\0', '\x1a', '\n', '*'};
+    std::string s(rng() % (most + 1), ' ');
+    for (char& c : s) c = bytes[rng() % sizeof bytes];
+    return s;
+}
+
+std::vector<std::string> random_strings(std::mt19937& rng, std::size_t count) {
+    std::vector<std::string> strings;
+    for (std::size_t i = 0; i < count; ++i) strings.push_back(random_text(rng, 4));
+    return strings;
+}
+
+std::string show(const std::vector<std::string>& strings, std::string_view line) {
+    std::string out = "strings:";
+    for (const std::string& s : strings) out += " [" + s + "]";
+    return out + " line: [" + std::string(line) + "]";
+}
+
+TEST(GripStage, AsEachStringInTurn) {
+    std::mt19937 rng(19);
+    for (const std::size_t count : {1u, 2u, 5u, 40u}) {
+        for (int round = 0; round < 12; ++round) {
+            const std::vector<std::string> strings = random_strings(rng, count);
+            for (const CompareMode mode : {0, 1, 2, 3, 5, 11, 13, 15, -1}) {
+                for (const bool all : {false, true}) {
+                    GripSettings s;
+                    s.strings = strings;
+                    s.active = true;
+                    s.mode = mode;
+                    s.all_required = all;
+                    GripState st;
+                    for (int k = 0; k < 60; ++k) {
+                        const std::string text = random_text(rng, 24);
+                        Line line;
+                        line.reset(text);
+                        Events ev;
+                        const bool gripped = GripStage::run(s, st, line, ev) == Pass::Keep;
+                        ASSERT_EQ(gripped, grip_test(text, strings, mode, all))
+                            << "mode " << mode << (all ? " all " : " any ") << show(strings, text);
+                    }
+                    EXPECT_EQ(grip_matcher(s, st) != nullptr, mode == 1 || mode == 3) << "mode " << mode;
+                }
+            }
+        }
+    }
+}
+
+TEST(NonGripStage, AsEachStringInTurn) {
+    std::mt19937 rng(21);
+    for (const std::size_t count : {1u, 2u, 5u, 40u}) {
+        for (int round = 0; round < 20; ++round) {
+            const std::vector<std::string> strings = random_strings(rng, count);
+            for (const bool all : {false, true}) {
+                for (const bool ignore_case : {false, true}) {
+                    NonGripSettings s;
+                    s.strings = strings;
+                    s.active = true;
+                    s.all_required = all;
+                    s.ignore_case = ignore_case;
+                    NonGripState st;
+                    for (int k = 0; k < 60; ++k) {
+                        const std::string text = random_text(rng, 24);
+                        Line line;
+                        line.reset(text);
+                        Events ev;
+                        const bool deleted = NonGripStage::run(s, st, line, ev) == Pass::Drop;
+                        ASSERT_EQ(deleted, nongrip_test(text, strings, all, ignore_case))
+                            << (all ? "all " : "any ") << (ignore_case ? "no case " : "") << show(strings, text);
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

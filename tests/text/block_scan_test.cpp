@@ -105,6 +105,39 @@ TEST(FindInBlock, AsFindTextOnRandomTexts) {
     }
 }
 
+// The search keeps what it worked out of a pattern from call to call and,
+// over the first stretches of text, tries another pair of tested bytes and
+// keeps the better one: from hit to hit over long texts with the same
+// pattern, through both trials and after them, every answer is find_text's.
+// The patterns are tested whole by one vector (up to 16 bytes) or not, and
+// the texts are made of their own bytes, so false candidates abound.
+TEST(FindInBlock, FromHitToHitWithOnePattern) {
+    std::mt19937 rng(5);
+    for (const std::string& pattern :
+         {std::string("NEEDLE"), std::string("dLe"), std::string("handlerNEEDLEab"),
+          std::string("handlerNEEDLEabc"), std::string("handlerNEEDLEabcd"), std::string(40, 'n') + "dl"}) {
+        std::string alphabet = pattern + "dlDL \n";
+        for (const bool fold : {false, true}) {
+            std::string text;
+            while (text.size() < 400000) {
+                if (rng() % 50 == 0) text += pattern;
+                else text.push_back(alphabet[rng() % alphabet.size()]);
+            }
+            std::size_t at = 0, hits = 0;
+            for (;;) {
+                const std::string_view rest = std::string_view(text).substr(at);
+                const std::size_t got = find_in_block(rest, pattern, fold);
+                ASSERT_EQ(got, find_text(rest, pattern, fold))
+                    << pattern << " fold " << fold << " from " << at;
+                if (got == text_not_found) break;
+                ++hits;
+                at += got + 1 + rng() % 3;
+            }
+            EXPECT_GT(hits, 1000u) << pattern;
+        }
+    }
+}
+
 TEST(ConvertCaseBlock, EveryByteAsTheCaseStage) {
     std::string all;
     for (int round = 0; round < 3; ++round)

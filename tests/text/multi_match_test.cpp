@@ -4,6 +4,7 @@
 // of any string found by find_text.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -196,17 +197,38 @@ TEST(MultiMatch, ThousandWordsOnLongLines) {
     expect_same_everywhere(Strings(words.begin(), words.begin() + 3), lines, buffer);
 }
 
-TEST(MultiMatch, RunsChooseTheSingleSearchForOneStringTheLibraryForFewOursForMany) {
+TEST(MultiMatch, RunsChooseTheSingleSearchForOneStringOursForMore) {
     EXPECT_EQ(matcher_engine(*build_multi_matcher({"a", "A"}, {true})), MatchEngine::Single);
     EXPECT_EQ(matcher_engine(*build_multi_matcher({"a", "", "a"}, {})), MatchEngine::Single);
-    // The library is a build and test dependency: a matcher that quietly
-    // went without it would be slow, not wrong, so this is where it shows.
-    EXPECT_EQ(matcher_engine(*build_multi_matcher({"a", "b"}, {})), MatchEngine::Library);
+    EXPECT_EQ(matcher_engine(*build_multi_matcher({"a", "b"}, {})), MatchEngine::Own);
     Strings many;
     for (char c = 'a'; c <= 'q'; ++c) many.push_back(std::string(2, c));
-    EXPECT_EQ(matcher_engine(*build_multi_matcher(Strings(many.begin(), many.begin() + 16), {})),
-              MatchEngine::Library);
     EXPECT_EQ(matcher_engine(*build_multi_matcher(many, {})), MatchEngine::Own);
+    // The library is a build and test dependency that the tests and the
+    // benchmark compare with: a matcher that quietly went without it would
+    // compare our own table with itself, so this is where it shows.
+    EXPECT_EQ(matcher_engine(*build_multi_matcher({"a", "b"}, {false, EmptyString::NeverFound, MatchEngine::Library})),
+              MatchEngine::Library);
+}
+
+// The packaged string-set library missed "NEEDLE" in a line of letters at
+// some start addresses of the line: what runs choose finds it at every one.
+TEST(MultiMatch, RunsFindStringsAtEveryStartAddress) {
+    const std::string line =
+        "qxdmuairyfovbjszgpwckt hqxdmuairyfovbjszgpwckt hqxdmuairyfovbjszgpwckt hqxdmuairyfovbjszgpwckt "
+        "hqxdmuairyfovbjszgpwckt hqxdmuairyfovbjszgpwckt hqxdmuairyfovbjszgpwckt hqxdmuairyfovbjszgpwckt "
+        "hqxdmuairyfovbjszgpwckt hqxdmuairyfovbjszgNEEDLEpwckt hqxdmu\n";
+    for (const bool ignore_case : {false, true}) {
+        MultiMatcherPtr m = build_multi_matcher({"NEEDLE", "OTHER"}, {ignore_case});
+        alignas(64) static char buffer[512];
+        for (std::size_t offset = 0; offset < 64; ++offset) {
+            std::memset(buffer, 'z', sizeof buffer);
+            std::memcpy(buffer + offset, line.data(), line.size());
+            const std::string_view at(buffer + offset, line.size());
+            EXPECT_TRUE(holds_any(*m, at)) << "offset " << offset;
+            EXPECT_EQ(find_any(*m, at), line.find("NEEDLE")) << "offset " << offset;
+        }
+    }
 }
 
 }  // namespace
