@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/child_state.h"
 #include "support/run_vorel.h"
 
 namespace {
@@ -36,16 +37,8 @@ TEST(BreakOnStandardInput, EndsWithTheBreakCodeAfterFlushing) {
         usleep(100000);
         kill(pid, sig);
         int status = 0;
-        pid_t done = 0;
-        for (int i = 0; i < 500 && done == 0; ++i) {
-            done = waitpid(pid, &status, WNOHANG);
-            if (done == 0) usleep(10000);
-        }
-        if (done == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
+        if (!wait_for_exit(pid, status))
             FAIL() << "the break did not end the blocked read, signal " << sig;
-        }
         ASSERT_TRUE(WIFEXITED(status)) << sig;
         EXPECT_EQ(WEXITSTATUS(status), 42) << sig;
         EXPECT_EQ(read_for(out[0], 1, 1000), "") << sig;

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/child_state.h"
 #include "support/bounded_run.h"
 #include "support/run_vorel.h"
 
@@ -225,17 +226,9 @@ TEST(FilesInPlace, BreakLeavesTheFileWhole) {
     EXPECT_TRUE(written) << "no new file was being written";
     kill(pid, SIGINT);
     int status = 0;
-    pid_t done = 0;
-    for (int i = 0; i < 500 && done == 0; ++i) {
-        done = waitpid(pid, &status, WNOHANG);
-        if (done == 0) usleep(10000);
-    }
-    if (done == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
+    const bool ended = wait_for_exit(pid, status);
     close(in[1]);
-    ASSERT_NE(done, 0) << "the break did not end the run";
+    ASSERT_TRUE(ended) << "the break did not end the run";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 42);
     EXPECT_EQ(dir.read("a.txt"), big);

@@ -1,9 +1,12 @@
 #include "support/child_state.h"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,5 +67,15 @@ bool wait_file_size(const std::string& path, long long bytes, int timeout_ms) {
         if (::stat(path.c_str(), &st) == 0 && st.st_size >= bytes) return true;
         nap_ms(1);
     }
+    return false;
+}
+
+bool wait_for_exit(pid_t pid, int& status, int timeout_ms) {
+    for (int waited = 0; waited <= timeout_ms; waited += 10) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) return true;
+        ::usleep(10000);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
     return false;
 }

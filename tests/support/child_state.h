@@ -12,3 +12,6 @@ bool wait_in_syscall(pid_t pid, long number, int timeout_ms = 10000);
 bool wait_asleep(pid_t pid, int timeout_ms = 10000);
 // The file has at least `bytes` bytes.
 bool wait_file_size(const std::string& path, long long bytes, int timeout_ms = 10000);
+// Waits up to `timeout_ms` for the child to end and reaps it; a child still
+// running then is killed and reaped, and the answer is false.
+bool wait_for_exit(pid_t pid, int& status, int timeout_ms = 5000);
