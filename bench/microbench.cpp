@@ -103,10 +103,17 @@ void BM_ReadLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLine);
 
-// find_text line by line: arg 0 a rare string, 1 a common one; arg 1 of
-// the pair ignores case.
+// The searched strings: a rare one (1 line in 50), a common one (1 in 3), a
+// short common one (1 in 5, its bytes common in the text).
+const char* search_pattern(int64_t which) {
+    static const char* const patterns[] = {"NEEDLE", "WORD", "foo"};
+    return patterns[which];
+}
+
+// find_text line by line: arg 0 the string (search_pattern); arg 1 of the
+// pair ignores case.
 void BM_FindTextPerLine(benchmark::State& state) {
-    const char* pattern = state.range(0) == 0 ? "NEEDLE" : "WORD";
+    const char* pattern = search_pattern(state.range(0));
     const bool fold = state.range(1) != 0;
     for (auto _ : state) {
         std::size_t hits = 0;
@@ -115,11 +122,11 @@ void BM_FindTextPerLine(benchmark::State& state) {
     }
     set_line_bytes(state);
 }
-BENCHMARK(BM_FindTextPerLine)->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(BM_FindTextPerLine)->ArgsProduct({{0, 1, 2}, {0, 1}});
 
 // find_in_block over a whole 128 KB buffer, from hit to hit.
 void BM_FindInBlock(benchmark::State& state) {
-    const char* pattern = state.range(0) == 0 ? "NEEDLE" : "WORD";
+    const char* pattern = search_pattern(state.range(0));
     const bool fold = state.range(1) != 0;
     const std::string_view text = block();
     for (auto _ : state) {
@@ -134,7 +141,7 @@ void BM_FindInBlock(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_FindInBlock)->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(BM_FindInBlock)->ArgsProduct({{0, 1, 2}, {0, 1}});
 
 // The same search with the C library's memmem, for comparison.
 void BM_MemmemBlock(benchmark::State& state) {
