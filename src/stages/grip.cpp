@@ -26,7 +26,7 @@ MultiMatcher* grip_matcher(const GripSettings& s, GripState& st) {
         // An empty string is found in every line that is not empty in these
         // modes, as compare_by_mode answers.
         st.matcher = build_multi_matcher(
-            s.strings, MultiMatchSpec{ignores_case(s.mode), EmptyString::InEveryLine, MatchEngine::Chosen});
+            s.strings, MultiMatchSettings{ignores_case(s.mode), EmptyString::InEveryLine, MatchEngine::Chosen});
     }
     return st.matcher.get();
 }

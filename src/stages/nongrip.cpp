@@ -26,7 +26,7 @@ MultiMatcher* nongrip_matcher(const NonGripSettings& s, NonGripState& st) {
     if (s.strings.empty()) return nullptr;
     if (!st.matcher)
         st.matcher = build_multi_matcher(
-            s.strings, MultiMatchSpec{s.ignore_case, EmptyString::NeverFound, MatchEngine::Chosen});
+            s.strings, MultiMatchSettings{s.ignore_case, EmptyString::NeverFound, MatchEngine::Chosen});
     return st.matcher.get();
 }
 

@@ -75,21 +75,21 @@ bool library_all(void* context, unsigned i, std::size_t) {
 
 }  // namespace
 
-MultiMatcherPtr build_multi_matcher(const std::vector<std::string>& strings, const MultiMatchSpec& spec) {
+MultiMatcherPtr build_multi_matcher(const std::vector<std::string>& strings, const MultiMatchSettings& settings) {
     MultiMatcherPtr m(new MultiMatcher);
-    m->ignore_case = spec.ignore_case;
+    m->ignore_case = settings.ignore_case;
     // Strings that are the same once folded count once in all-mode.
     std::unordered_set<std::string> keys;
     for (const std::string& s : strings) {
         if (s.empty()) {
-            (spec.empty == EmptyString::InEveryLine ? m->empty_everywhere : m->empty_nowhere) = true;
+            (settings.empty == EmptyString::InEveryLine ? m->empty_everywhere : m->empty_nowhere) = true;
             continue;
         }
-        if (keys.insert(spec.ignore_case ? folded(s) : s).second) m->strings.push_back(s);
+        if (keys.insert(settings.ignore_case ? folded(s) : s).second) m->strings.push_back(s);
     }
     m->seen.assign(m->strings.size(), 0);
 
-    MatchEngine engine = spec.engine;
+    MatchEngine engine = settings.engine;
     if (engine == MatchEngine::Chosen) {
         // Our own table for every set of several strings. The library was
         // measured several times as fast for a few strings in a buffer
@@ -104,10 +104,10 @@ MultiMatcherPtr build_multi_matcher(const std::vector<std::string>& strings, con
     if (engine == MatchEngine::Single && m->strings.size() > 1) engine = MatchEngine::Own;
     std::vector<std::string_view> views(m->strings.begin(), m->strings.end());
     if (engine == MatchEngine::Library && !m->strings.empty()) {
-        m->library = compile_literal_set(views, spec.ignore_case);
+        m->library = compile_literal_set(views, settings.ignore_case);
         if (!m->library) engine = MatchEngine::Own;
     }
-    if (engine == MatchEngine::Own) m->automaton = build_automaton(views, spec.ignore_case);
+    if (engine == MatchEngine::Own) m->automaton = build_automaton(views, settings.ignore_case);
     m->engine = engine;
     return m;
 }

@@ -27,7 +27,7 @@ enum class EmptyString { NeverFound, InEveryLine };
 // engines.
 enum class MatchEngine { Chosen, Single, Library, Own };
 
-struct MultiMatchSpec {
+struct MultiMatchSettings {
     bool ignore_case = false;  // fold_char on both sides: a-z only
     EmptyString empty = EmptyString::NeverFound;
     MatchEngine engine = MatchEngine::Chosen;
@@ -42,7 +42,7 @@ using MultiMatcherPtr = std::unique_ptr<MultiMatcher, MultiMatcherFree>;
 // Compiles the strings. Never fails: when the library is asked for and
 // cannot be had (not installed, or it refuses the set), the matcher of our
 // own takes its place with the same answers; matcher_engine tells which.
-MultiMatcherPtr build_multi_matcher(const std::vector<std::string>& strings, const MultiMatchSpec& spec);
+MultiMatcherPtr build_multi_matcher(const std::vector<std::string>& strings, const MultiMatchSettings& settings);
 
 // The engine that answers (never Chosen).
 MatchEngine matcher_engine(const MultiMatcher& m);
