@@ -71,7 +71,6 @@ bool read_proc_info(int pid, ProcInfo& info) {
     return true;
 }
 
-
 bool owned_by_user(int pid) {
     char path[64];
     proc_path(path, sizeof path, pid, "status");

@@ -186,18 +186,25 @@ std::string input_name(const ::testing::TestParamInfo<std::size_t>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, FastPathSame, ::testing::Values(0u, 1u, 2u, 3u), input_name);
 
-// The lines of `text` that hold `key`, as the ordinary pass cuts them.
-std::string lines_with(const std::string& text, const std::string& key, bool keep) {
+// The lines of `text` that hold any of `keys` (keep) or none (not keep), as the ordinary pass cuts them.
+std::string lines_with_any(const std::string& text, const std::vector<std::string>& keys, bool keep) {
     std::string out;
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);
         end = end == std::string::npos ? text.size() : end + 1;
         const std::string line = text.substr(at, end - at);
-        if ((line.find(key) != std::string::npos) == keep) out += line;
+        bool holds = false;
+        for (const std::string& k : keys) holds |= line.find(k) != std::string::npos;
+        if (holds == keep) out += line;
         at = end;
     }
     return out;
+}
+
+// The same for one key.
+std::string lines_with(const std::string& text, const std::string& key, bool keep) {
+    return lines_with_any(text, {key}, keep);
 }
 
 // The selections themselves, for the input with occurrences across buffer
@@ -213,22 +220,6 @@ TEST(FastPath, SelectsTheLinesThatHoldTheString) {
     EXPECT_TRUE(run_vorel({"-f" + dir.file("in.txt"), "NEEDLE"}, opt).out ==
                 lines_with(in, "NEEDLE", false));
     EXPECT_TRUE(run_vorel({"-f" + dir.file("in.txt")}, opt).out == in);
-}
-
-// The lines of `text` that hold any of `keys`, as the ordinary pass cuts them.
-std::string lines_with_any(const std::string& text, const std::vector<std::string>& keys, bool keep) {
-    std::string out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        end = end == std::string::npos ? text.size() : end + 1;
-        const std::string line = text.substr(at, end - at);
-        bool holds = false;
-        for (const std::string& k : keys) holds |= line.find(k) != std::string::npos;
-        if (holds == keep) out += line;
-        at = end;
-    }
-    return out;
 }
 
 // Several strings at once: the lines grep -F -e ... -e ... and grep -vF would
