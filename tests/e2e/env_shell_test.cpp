@@ -393,8 +393,10 @@ TEST(EnvUserBoundary, SaysWhereTheChainStops) {
         // root of the chain, and su above it is the boundary.
         {"su_shell_is_the_root_below_the_boundary",
          "su nobody -s /bin/sh -c '\"$VOREL_BIN\" -=3 -X1 -x17 -:x=1'", "block 3 (process", "2"},
+        // A value of the old one's length: -=2 edits block 1 too, whose only
+        // room is the slack of its rounding, which the environment decides.
         {"su_shell_itself_is_in_reach",
-         "su nobody -s /bin/sh -c '\"$VOREL_BIN\" -=2 -X1 -x17 -:x=1'", "", "0"},
+         "su nobody -s /bin/sh -c '\"$VOREL_BIN\" -=2 -X1 -x17 \"-:vorel_bin=$VOREL_BIN\"'", "", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
