@@ -10,7 +10,8 @@ FOLDER/log.txt     SIZE_MB of log-like lines of 40 to 120 characters:
 FOLDER/long.txt    a few very long lines (SIZE_MB / 4 in all)
 FOLDER/small/      10000 small files of a few log lines each
 FOLDER/vocab.txt   SIZE_MB / 8 of prose-like lines over a vocabulary of 50000
-                   made-up words (Zipf-distributed, as words in text are)
+                   made-up words (Zipf-distributed, as words in text are;
+                   each line starts with a capital, a word in 50 is in capitals)
 FOLDER/words-N.txt N of those words, one a line (N = 10, 100, 1000), from
                    the middle of the ranking: each occurs, none in most lines
 FOLDER/tree/       10000 small files of log lines in 500 folders (20 files
@@ -121,7 +122,11 @@ def write_vocab(folder, size, rng):
             lines, at = [], 0
             while at < len(drawn):
                 n = rng.randint(6, 16)
-                lines.append(" ".join(drawn[at:at + n]) + "\n")
+                # Sentence case, and now and then a word in capitals: the
+                # searches with case ignored find more than the others.
+                line = [w.upper() if rng.random() < 0.02 else w for w in drawn[at:at + n]]
+                line[0] = line[0].capitalize()
+                lines.append(" ".join(line) + "\n")
                 at += n
             chunk = "".join(lines)
             out.write(chunk)

@@ -5,7 +5,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "io/break_flag.h"
 #include "io/counted_alloc.h"
@@ -21,6 +25,20 @@ constexpr std::size_t stream_buffer_size = 128 * 1024;
 constexpr std::size_t first_read_size = 16 * 1024;
 constexpr unsigned ramp_steps = 3;
 static_assert(first_read_size << ramp_steps == stream_buffer_size);
+// Reads go to the same page-aligned place each time, in whole pages of the
+// file: the partial line left over is moved in front of that place, into
+// room kept for it, not to the start of the buffer. A read that lands on a
+// page boundary costs the system markedly less than one that does not.
+// The room takes a partial line of any width (a line reaching the width is
+// taken whole before the next read).
+constexpr std::size_t carry_room = 32 * 1024;
+static_assert(carry_room >= 32767);
+constexpr std::size_t buffer_alignment = 4096;
+
+char* new_stream_buffer() {
+    return static_cast<char*>(::operator new[](carry_room + stream_buffer_size, std::align_val_t{buffer_alignment}));
+}
+void free_stream_buffer(char* buf) { ::operator delete[](buf, std::align_val_t{buffer_alignment}); }
 
 int16_t width = 21844;
 bool capacity_reached = false;
@@ -35,23 +53,88 @@ TextInput* const stdin_input = &stdin_state;
 void ensure_process_state() {
     if (stdin_state.buf) return;
     stdin_state.fd = 0;
-    stdin_state.buf = new char[stream_buffer_size];
+    stdin_state.buf = new_stream_buffer();
+    // A regular file on standard input never makes a read wait, so the
+    // output need not be flushed before each read (only named files were
+    // known to be so).
+    struct stat st;
+    stdin_state.never_waits = ::fstat(0, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The first byte of [p, p + n) that text mode acts on (Ctrl-Z, CR or NUL),
+// or p + n. One pass instead of a search for each: freshly read text
+// rarely holds any of them.
+const char* first_text_mode_byte_scalar(const char* p, std::size_t n, std::size_t i) {
+    for (; i < n; ++i)
+        if (p[i] == 26 || p[i] == '\r' || p[i] == 0) return p + i;
+    return p + n;
+}
+
+#if defined(__x86_64__)
+// The places of the 32 bytes at p that text mode acts on.
+__attribute__((target("avx2"))) inline __m256i special_avx2(const char* p) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(26)),
+                                           _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))),
+                           _mm256_cmpeq_epi8(v, _mm256_setzero_si256()));
+}
+
+__attribute__((target("avx2"))) const char* first_text_mode_byte_avx2(const char* p, std::size_t n) {
+    const auto special = [p](std::size_t at) __attribute__((target("avx2"))) { return special_avx2(p + at); };
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64)
+        if (_mm256_movemask_epi8(_mm256_or_si256(special(i), special(i + 32))) != 0) break;
+    for (; i + 32 <= n; i += 32)
+        if (const unsigned m = static_cast<unsigned>(_mm256_movemask_epi8(special(i))); m != 0)
+            return p + i + __builtin_ctz(m);
+    return first_text_mode_byte_scalar(p, n, i);
+}
+
+const char* first_text_mode_byte_sse2(const char* p, std::size_t n) {
+    const __m128i ctrl_z = _mm_set1_epi8(26), cr = _mm_set1_epi8('\r'), zero = _mm_setzero_si128();
+    const auto special = [&](std::size_t at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, ctrl_z), _mm_cmpeq_epi8(v, cr)),
+                            _mm_cmpeq_epi8(v, zero));
+    };
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m128i any = _mm_or_si128(_mm_or_si128(special(i), special(i + 16)),
+                                         _mm_or_si128(special(i + 32), special(i + 48)));
+        if (_mm_movemask_epi8(any) != 0) break;
+    }
+    for (; i + 16 <= n; i += 16)
+        if (const int m = _mm_movemask_epi8(special(i)); m != 0) return p + i + __builtin_ctz(m);
+    return first_text_mode_byte_scalar(p, n, i);
+}
+#endif
+
+const char* first_text_mode_byte(const char* p, std::size_t n) {
+#if defined(__x86_64__)
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return wide ? first_text_mode_byte_avx2(p, n) : first_text_mode_byte_sse2(p, n);
+#else
+    return first_text_mode_byte_scalar(p, n, 0);
+#endif
 }
 
 // Text mode on freshly read bytes [from, to) of buf: drops CR, turns NUL
 // into a blank and stops at Ctrl-Z. Returns the new end; sets ctrl_z.
 std::size_t text_mode(char* buf, std::size_t from, std::size_t to, bool& ctrl_z) {
-    std::size_t n = to - from;
     char* p = buf + from;
-    const char* z = static_cast<const char*>(std::memchr(p, 26, n));
-    if (z) {
-        n = static_cast<std::size_t>(z - p);
-        ctrl_z = true;
-    }
-    if (!std::memchr(p, '\r', n) && !std::memchr(p, 0, n)) return from + n;
-    std::size_t w = 0;
-    for (std::size_t r = 0; r < n; ++r) {
-        char c = p[r];
+    const std::size_t n = to - from;
+    const char* first = first_text_mode_byte(p, n);
+    if (first == p + n) return to;
+    std::size_t w = static_cast<std::size_t>(first - p);
+    for (std::size_t r = w; r < n; ++r) {
+        const char c = p[r];
+        if (c == 26) {
+            ctrl_z = true;
+            break;
+        }
         if (c == '\r') continue;
         p[w++] = c == 0 ? ' ' : c;
     }
@@ -75,20 +158,19 @@ bool fill(TextInput& in) {
     // read is interrupted.
     check_break();
     if (in.at_eof) return false;
-    if (in.pos == in.end) {
-        in.pos = in.end = 0;
-    } else if (in.pos > 0) {
-        // Keep the partial line: move it to the front.
-        std::memmove(in.buf, in.buf + in.pos, in.end - in.pos);
-        in.end -= in.pos;
-        in.pos = 0;
+    // Keep the partial line: it ends where the next read begins.
+    const std::size_t partial = in.end - in.pos;
+    if (in.pos != carry_room - partial) {
+        std::memmove(in.buf + carry_room - partial, in.buf + in.pos, partial);
+        in.pos = carry_room - partial;
+        in.end = carry_room;
     }
     if (wait_hook && !in.never_waits) wait_hook();
     for (;;) {
         const std::size_t ask = in.reads_made >= 2 * ramp_steps ? stream_buffer_size
                                                                  : first_read_size << (in.reads_made / 2);
         ++in.reads_made;
-        std::size_t room = std::min(stream_buffer_size - in.end, ask);
+        std::size_t room = std::min(carry_room + stream_buffer_size - in.end, ask);
         if (room > in.read_budget) room = in.read_budget;
         ssize_t got = room == 0 ? 0 : ::read(in.fd, in.buf + in.end, room);
         if (got < 0 && errno == EINTR) {
@@ -136,7 +218,7 @@ void attach_text_input(TextInput& in, int fd, bool owns_fd) {
     in = TextInput{};
     in.fd = fd;
     in.owns_fd = owns_fd;
-    in.buf = buf ? buf : new char[stream_buffer_size];
+    in.buf = buf ? buf : new_stream_buffer();
 }
 
 bool open_text_file(TextInput& in, const char* path) {
@@ -157,7 +239,7 @@ TextInput& standard_input() {
 void close_text_input(TextInput& in) {
     if (&in == stdin_input) return;  // standard input is never closed
     if (in.owns_fd && in.fd >= 0) ::close(in.fd);
-    delete[] in.buf;
+    free_stream_buffer(in.buf);
     in = TextInput{};
 }
 

@@ -15,6 +15,11 @@ namespace {
 constexpr std::size_t out_buffer_size = 64 * 1024;
 // From this size on a block of lines is written without passing the buffer.
 constexpr std::size_t block_write_size = 8 * 1024;
+// Writes into a regular file end on a multiple of this in the file where
+// they can: the system then keeps the written pages in large pieces, and a
+// write that ends inside one (each line-sized cut would) costs it about a
+// fifth more time. It equals the buffer, which takes what is cut off.
+constexpr std::size_t file_write_unit = out_buffer_size;
 
 // The streams that hold unflushed bytes, oldest first. A write to a stream
 // first flushes every held stream it is not independent of, so bytes that
@@ -39,9 +44,23 @@ bool writes_regular_file(const OutStream& s) {
     if (s.regular_file < 0) {
         struct stat st;
         s.regular_file = s.fd >= 0 && ::fstat(s.fd, &st) == 0 && S_ISREG(st.st_mode);
-        if (s.regular_file) s.written_file = file_id(st);
+        if (s.regular_file) {
+            s.written_file = file_id(st);
+            // Appending writes land at the end, wherever the offset is.
+            const int flags = ::fcntl(s.fd, F_GETFL);
+            const off_t at = flags >= 0 && (flags & O_APPEND) ? st.st_size : ::lseek(s.fd, 0, SEEK_CUR);
+            s.file_pos = at >= 0 ? static_cast<int64_t>(at) : -1;
+        }
     }
     return s.regular_file == 1;
+}
+
+// Puts the stream on the list of those holding bytes, once.
+void hold(OutStream& out) {
+    for (int i = 0; i < held_count; ++i)
+        if (held[i] == &out) return;
+    if (held_count == max_held) out_flush(*held[0]);
+    held[held_count++] = &out;
 }
 
 bool independent(const OutStream& a, const OutStream& b) {
@@ -93,6 +112,7 @@ void write_two(OutStream& out, const char* first, std::size_t first_len, const c
             return;  // the error stream: the bytes are dropped
         }
         std::size_t done = static_cast<std::size_t>(w);
+        if (out.file_pos >= 0) out.file_pos += w;
         const std::size_t from_first = done < first_len ? done : first_len;
         first += from_first;
         first_len -= from_first;
@@ -105,12 +125,31 @@ void write_two(OutStream& out, const char* first, std::size_t first_len, const c
 void write_all(OutStream& out, const char* p, std::size_t n) { write_two(out, nullptr, 0, p, n); }
 
 // Writes what the stream holds and then `data`, in one call where the
-// system takes both at once; nothing is held afterwards.
+// system takes both at once. Into a regular file the call ends at the last
+// write unit boundary that `data` reaches, and the stream holds the bytes
+// after it; data that reaches none is held whole where it fits.
 void write_held_and(OutStream& out, const char* data, std::size_t n) {
-    forget(out);
     const std::size_t held_len = out.len;
+    std::size_t keep = 0;
+    if (writes_regular_file(out) && out.file_pos >= 0) {
+        const uint64_t held_end = static_cast<uint64_t>(out.file_pos) + held_len;
+        const uint64_t end = held_end + n;
+        const uint64_t boundary = end - end % file_write_unit;
+        if (boundary <= held_end && held_len + n <= out.cap) {
+            std::memcpy(out.buf + held_len, data, n);
+            out.len += n;
+            hold(out);
+            return;
+        }
+        if (boundary > held_end) keep = static_cast<std::size_t>(end - boundary);
+    }
+    forget(out);
     out.len = 0;
-    write_two(out, out.buf, held_len, data, n);
+    write_two(out, out.buf, held_len, data, n - keep);
+    if (keep == 0 || out.fd < 0) return;
+    std::memcpy(out.buf, data + n - keep, keep);
+    out.len = keep;
+    hold(out);
 }
 
 void ensure_buffer(OutStream& out) {
@@ -189,10 +228,7 @@ void write_piece(OutStream& out, const char* data, std::size_t n, std::size_t di
     }
     std::memcpy(out.buf + out.len, data, n);
     out.len += n;
-    for (int i = 0; i < held_count; ++i)
-        if (held[i] == &out) return;
-    if (held_count == max_held) out_flush(*held[0]);
-    held[held_count++] = &out;
+    hold(out);
 }
 }  // namespace
 

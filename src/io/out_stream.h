@@ -42,6 +42,10 @@ struct OutStream {
     // Whether fd writes into a regular file, and which (-1: not asked yet).
     mutable signed char regular_file = -1;
     mutable FileId written_file{};
+    // Where the next write lands in that file, as far as this stream knows
+    // (-1: unknown). Only used to cut writes at large boundaries, so a
+    // writer beside us that moves it costs speed, never bytes.
+    mutable int64_t file_pos = -1;
 };
 
 OutStream& standard_output();

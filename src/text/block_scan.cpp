@@ -18,12 +18,35 @@ inline bool equal_at(const char* a, const char* b, std::size_t n, bool fold) {
     return fold ? equal_folded(a, b, n) : std::memcmp(a, b, n) == 0;
 }
 
-// The newlines in [p, p + n).
-std::size_t count_newlines(const char* p, std::size_t n) {
+#if defined(__x86_64__)
+// The newlines in [p, p + n), 32 bytes a step. Each byte lane of the
+// accumulator counts the newlines it saw, at most two a round, so it is
+// summed up before it can overflow.
+__attribute__((target("avx2"))) std::size_t count_newlines_avx2(const char* p, std::size_t n) {
+    std::size_t total = 0, i = 0;
+    const __m256i nl = _mm256_set1_epi8('\n');
+    const __m256i zero = _mm256_setzero_si256();
+    while (i + 64 <= n) {
+        __m256i acc = zero;
+        const std::size_t rounds_end = i + 127 * 64 < n ? i + 127 * 64 : n;
+        for (; i + 64 <= rounds_end; i += 64) {
+            const __m256i a = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)), nl);
+            const __m256i b = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32)), nl);
+            acc = _mm256_sub_epi8(acc, _mm256_add_epi8(a, b));
+        }
+        const __m256i sums = _mm256_sad_epu8(acc, zero);
+        total += static_cast<std::size_t>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
+                                          _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
+    }
+    for (; i < n; ++i) total += p[i] == '\n';
+    return total;
+}
+#endif
+
+// The same with 16-byte vectors where the processor has nothing wider.
+std::size_t count_newlines_narrow(const char* p, std::size_t n) {
     std::size_t total = 0, i = 0;
 #if defined(__SSE2__)
-    // Each byte lane of the accumulator counts the newlines it saw, at most
-    // four a round, so it is summed up before it can overflow.
     const __m128i nl = _mm_set1_epi8('\n');
     const __m128i zero = _mm_setzero_si128();
     while (i + 64 <= n) {
@@ -44,6 +67,16 @@ std::size_t count_newlines(const char* p, std::size_t n) {
     return total;
 }
 
+std::size_t count_newlines(const char* p, std::size_t n) {
+#if defined(__x86_64__)
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    if (wide) return count_newlines_avx2(p, n);
+#endif
+    return count_newlines_narrow(p, n);
+}
 
 // What the vector scans need to know of a pattern: two of its bytes, the
 // rarest ones, are tested at every place of a vector at once, and only the

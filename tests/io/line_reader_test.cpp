@@ -37,6 +37,37 @@ TEST(LineReader, TextModeLines) {
     EXPECT_EQ(read_all("\x1a" "abc\n"), Lines{});
 }
 
+// Each byte that text mode acts on, at every place around the widths of
+// the vector search for them, alone and after another one.
+TEST(LineReader, TextModeBytesAtEveryPlace) {
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (std::size_t at = 0; at < 200; ++at) {
+        std::string text;
+        while (text.size() < 300) text += letters;
+        text[299] = '\n';
+        std::string plain = text;
+        for (std::size_t i = 0; i < plain.size(); ++i)
+            if (i % 37 == 36 && i != 299) plain[i] = '\n';
+        const std::string cr = plain.substr(0, at) + "\r" + plain.substr(at);
+        EXPECT_EQ(read_all(cr), read_all(plain)) << "CR at " << at;
+
+        std::string nul = plain, blank = plain;
+        nul[at] = '\0';
+        blank[at] = ' ';
+        EXPECT_EQ(read_all(nul), read_all(blank)) << "NUL at " << at;
+
+        const std::string ctrl_z = plain.substr(0, at) + "\x1a" + plain.substr(at);
+        EXPECT_EQ(read_all(ctrl_z), read_all(plain.substr(0, at))) << "Ctrl-Z at " << at;
+
+        std::string both = plain;
+        both[at / 2] = '\0';
+        const std::string both_cr = both.substr(0, at) + "\r" + both.substr(at);
+        std::string both_blank = plain;
+        both_blank[at / 2] = ' ';
+        EXPECT_EQ(read_all(both_cr), read_all(both_blank)) << "NUL at " << at / 2 << ", CR at " << at;
+    }
+}
+
 TEST(LineReader, WidthCutsLongLinesIntoPieces) {
     std::string physical(5000, 'x');
     Lines got = read_all(physical + "\n", 2978);
@@ -55,6 +86,20 @@ TEST(LineReader, LongLinesBelowTheWidthCrossBufferBoundariesWhole) {
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(got[static_cast<std::size_t>(i)],
                   std::string(20000, static_cast<char>('a' + i)) + "\n");
+}
+
+// The widest width there is: a partial line just short of it is kept
+// whole from one read to the next.
+TEST(LineReader, LinesJustShortOfTheWidestWidthCrossReads) {
+    const int16_t widest = 32767;
+    std::string content;
+    Lines expected;
+    for (int i = 0; i < 12; ++i) {
+        const std::size_t len = static_cast<std::size_t>(widest) - 1 - static_cast<std::size_t>(i % 3);
+        expected.push_back(std::string(len - 1, static_cast<char>('a' + i)) + "\n");
+        content += expected.back();
+    }
+    EXPECT_EQ(read_all(content, widest), expected);
 }
 
 TEST(LineReader, CarriageReturnsAcrossManyBuffers) {

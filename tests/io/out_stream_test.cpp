@@ -47,6 +47,59 @@ TEST(OutStream, PiecesOfEverySizeKeepTheirOrderInAFile) {
     EXPECT_TRUE(dir.read("out") == expected);
 }
 
+// Blocks, as the fast paths hand them over, into a file that already holds
+// bytes: a write into a regular file ends on a large boundary of the file
+// and the stream holds the rest, which must still come out in its place.
+TEST(OutStream, BlocksAfterEveryStartKeepTheirOrderInAFile) {
+    for (const std::size_t start : {std::size_t{0}, std::size_t{1}, std::size_t{1234}, std::size_t{65535},
+                                    std::size_t{65536}, std::size_t{100000}}) {
+        for (const bool append : {false, true}) {
+            TempDir dir;
+            const std::string before(start, '#');
+            dir.write("out", before);
+            OutStream out;
+            if (append) {
+                ASSERT_TRUE(open_out_file(out, dir.file("out").c_str(), true));
+            } else {
+                // A descriptor left where the bytes before end, as a shell
+                // hands one over after a command wrote there.
+                out.fd = ::open(dir.file("out").c_str(), O_WRONLY);
+                ASSERT_GE(out.fd, 0);
+                ASSERT_EQ(::lseek(out.fd, static_cast<off_t>(start), SEEK_SET), static_cast<off_t>(start));
+                out.owns_fd = true;
+            }
+            std::string expected = before;
+            for (std::size_t k = 0; k < piece_sizes.size(); ++k) {
+                const std::string piece(piece_sizes[k], static_cast<char>('a' + k % 26));
+                out_write_block(out, piece.data(), piece.size());
+                expected += piece;
+            }
+            close_out_stream(out);
+            EXPECT_TRUE(dir.read("out") == expected) << "start " << start << (append ? " appending" : "");
+        }
+    }
+}
+
+// Two streams into one file (as standard output and error sent to the same
+// file): what one holds leaves before the other writes.
+TEST(OutStream, TwoStreamsIntoOneFileKeepTheOrderOfWriting) {
+    TempDir dir;
+    OutStream a, b;
+    ASSERT_TRUE(open_out_file(a, dir.file("out").c_str(), true));
+    ASSERT_TRUE(open_out_file(b, dir.file("out").c_str(), true));
+    std::string expected;
+    for (std::size_t k = 0; k < piece_sizes.size(); ++k) {
+        OutStream& to = k % 3 == 1 ? b : a;
+        const std::string piece(piece_sizes[k], static_cast<char>('a' + k % 26));
+        if (k % 2) out_write_block(to, piece.data(), piece.size());
+        else out_write(to, piece);
+        expected += piece;
+    }
+    close_out_stream(a);
+    close_out_stream(b);
+    EXPECT_TRUE(dir.read("out") == expected);
+}
+
 void ignore_signal(int) {}
 
 TEST(OutStream, PiecesKeepTheirOrderThroughInterruptedWritesToAPipe) {
