@@ -3,6 +3,8 @@
 #include <hs/hs.h>
 
 #include <climits>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "io/shared_lib.h"
@@ -20,7 +22,48 @@ struct LiteralApi {
 
 SharedLib literal_lib{"libhs.so.5"};
 
-// The library's functions, or null when it or one of them is missing.
+int on_probe_match(unsigned, unsigned long long, unsigned long long to, unsigned, void* ctx) {
+    *static_cast<unsigned long long*>(ctx) = to;
+    return 1;
+}
+
+// Whether the library finds what it must in a line that one build of it
+// (Vectorscan 5.4.9, on processors with AVX-512) missed at some start
+// addresses: "NEEDLE" late in a line of letters, with "OTHER" beside it in
+// the set. A library that answers wrong is not used; our own table answers.
+bool finds_probe(const LiteralApi& api) {
+    static const char line[] =
+        "qxdmuairyfovbjszgpwckt hqxdmuairyfovbjszgpwckt hqxdmuairyfovbjszgpwckt hqxdmuairyfovbjszgpwckt "
+        "hqxdmuairyfovbjszgpwckt hqxdmuairyfovbjszgpwckt hqxdmuairyfovbjszgpwckt hqxdmuairyfovbjszgpwckt "
+        "hqxdmuairyfovbjszgpwckt hqxdmuairyfovbjszgNEEDLEpwckt hqxdmu\n";
+    const std::size_t len = sizeof line - 1;
+    const unsigned long long want = std::string_view(line, len).find("NEEDLE") + 6;
+    const char* texts[] = {"NEEDLE", "OTHER"};
+    const std::size_t lengths[] = {6, 5};
+    const unsigned flags[] = {0, 0}, ids[] = {0, 1};
+    hs_database_t* db = nullptr;
+    hs_scratch_t* scratch = nullptr;
+    hs_compile_error_t* error = nullptr;
+    if (api.compile(texts, flags, ids, lengths, 2, HS_MODE_BLOCK, nullptr, &db, &error) != HS_SUCCESS) {
+        if (error) api.free_error(error);
+        return false;
+    }
+    bool sound = api.alloc_scratch(db, &scratch) == HS_SUCCESS;
+    alignas(64) static char buffer[64 + sizeof line];
+    for (std::size_t offset = 0; sound && offset < 64; ++offset) {
+        std::memset(buffer, 'z', sizeof buffer);
+        std::memcpy(buffer + offset, line, len);
+        unsigned long long end = 0;
+        const hs_error_t r = api.scan(db, buffer + offset, static_cast<unsigned>(len), 0, scratch, on_probe_match, &end);
+        sound = r == HS_SCAN_TERMINATED && end == want;
+    }
+    if (scratch) api.free_scratch(scratch);
+    api.free_database(db);
+    return sound;
+}
+
+// The library's functions, or null when it or one of them is missing, or
+// when it fails the probe.
 const LiteralApi* literal_api() {
     static LiteralApi api;
     static bool bound = false, tried = false;
@@ -31,7 +74,7 @@ const LiteralApi* literal_api() {
                 bind_symbol(literal_lib, api.free_database, "hs_free_database") &&
                 bind_symbol(literal_lib, api.alloc_scratch, "hs_alloc_scratch") &&
                 bind_symbol(literal_lib, api.free_scratch, "hs_free_scratch") &&
-                bind_symbol(literal_lib, api.scan, "hs_scan");
+                bind_symbol(literal_lib, api.scan, "hs_scan") && finds_probe(api);
     }
     return bound ? &api : nullptr;
 }

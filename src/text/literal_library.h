@@ -1,6 +1,7 @@
-// The string-set library (Vectorscan, libhs.so.5) in its literal mode, for
+// The string-set library (Hyperscan, libhs.so.5) in its literal mode, for
 // the many-string matcher. It is loaded on the first compile, so that runs
-// with one string or none never load it.
+// that do not search much text with a few strings never load it; a library
+// that fails a probe of a fault once seen in one build of it is not used.
 #pragma once
 #include <cstddef>
 #include <string_view>

@@ -16,7 +16,10 @@ struct MultiMatcher {
     bool empty_nowhere = false;     // an empty string is in the list and never found
     std::vector<std::string> strings;  // distinct, not empty; index = the engines' number
     StringAutomaton automaton;         // Own
-    LiteralSet* library = nullptr;     // Library
+    LiteralSet* library = nullptr;     // Library; or, for Own, the buffer search once it pays
+    // Own with a few strings: the buffer search moves to the library once
+    // it has been given this many bytes (0: never).
+    std::size_t library_after = 0;
 
     // All-mode: seen[i] == round when string i was found in this round's line.
     std::vector<uint32_t> seen;
@@ -31,6 +34,15 @@ void MultiMatcherFree::operator()(MultiMatcher* m) const {
 }
 
 namespace {
+// Runs answer with our own table, which compiles in microseconds. The
+// library finds the next of a few strings in a buffer several times as fast
+// (two strings: ten times), but loading it costs a few milliseconds, as
+// much as our table takes for a few megabytes: so a run's buffer search
+// moves to it after that much text, and only for up to a few dozen
+// strings, where it is the faster (docs/bench.md). Line by line our table
+// is as fast or faster.
+constexpr std::size_t library_most_strings = 32;
+constexpr std::size_t library_after_bytes = 4 * 1024 * 1024;
 
 std::string folded(std::string_view s) {
     std::string f(s);
@@ -91,15 +103,9 @@ MultiMatcherPtr build_multi_matcher(const std::vector<std::string>& strings, con
 
     MatchEngine engine = settings.engine;
     if (engine == MatchEngine::Chosen) {
-        // Our own table for every set of several strings. The library was
-        // measured several times as fast for a few strings in a buffer
-        // (docs/bench.md), but the packaged Vectorscan (5.4.9) misses
-        // occurrences on this machine's processor: "NEEDLE" or "OTHER" in a
-        // line of letters goes unreported at some start addresses of the
-        // line (Hyperscan 5.4.0 finds them all). A fast wrong answer is no
-        // answer, so the library is left to the tests and the benchmark
-        // until a package that finds them is chosen.
         engine = m->strings.size() <= 1 ? MatchEngine::Single : MatchEngine::Own;
+        if (m->strings.size() > 1 && m->strings.size() <= library_most_strings)
+            m->library_after = library_after_bytes;
     }
     if (engine == MatchEngine::Single && m->strings.size() > 1) engine = MatchEngine::Own;
     std::vector<std::string_view> views(m->strings.begin(), m->strings.end());
@@ -113,6 +119,8 @@ MultiMatcherPtr build_multi_matcher(const std::vector<std::string>& strings, con
 }
 
 MatchEngine matcher_engine(const MultiMatcher& m) { return m.engine; }
+
+MatchEngine buffer_search_engine(const MultiMatcher& m) { return m.library ? MatchEngine::Library : m.engine; }
 
 bool holds_any(MultiMatcher& m, std::string_view line) {
     if (line.empty()) return false;
@@ -145,22 +153,37 @@ bool holds_all(MultiMatcher& m, std::string_view line) {
     }
 }
 
+// Moves the buffer search of a run to the library once our table has
+// searched enough text. Without the library it stays with our table.
+void count_searched(MultiMatcher& m, std::size_t bytes) {
+    if (bytes < m.library_after) {
+        m.library_after -= bytes;
+        return;
+    }
+    m.library_after = 0;
+    std::vector<std::string_view> views(m.strings.begin(), m.strings.end());
+    m.library = compile_literal_set(views, m.ignore_case);
+}
+
 std::size_t find_any(MultiMatcher& m, std::string_view text) {
     if (text.empty()) return text_not_found;
     if (m.empty_everywhere) return 0;
     if (m.strings.empty()) return text_not_found;
-    switch (m.engine) {
-    case MatchEngine::Library: {
+    // The library answers whenever it is loaded (always for Library).
+    if (m.library) {
         FirstEnd f{&m};
         scan_literal_set(*m.library, text, library_first, &f);
         return f.start;
     }
+    switch (m.engine) {
     case MatchEngine::Own: {
-        std::size_t start = text_not_found;
+        std::size_t start = text_not_found, searched = text.size();
         scan_automaton(m.automaton, text, [&](uint32_t state, std::size_t end) {
             start = end - m.automaton.end_length[state];
+            searched = end;
             return true;
         });
+        if (m.library_after > 0) count_searched(m, searched);
         return start;
     }
     default:

@@ -21,10 +21,10 @@
 enum class EmptyString { NeverFound, InEveryLine };
 
 // Who does the searching. Chosen is what runs use: the single-string search
-// for one distinct string, the matcher of our own for more (see
-// build_multi_matcher for why the string-set library is not chosen). The
-// others are there for the tests and the benchmark, which compare the
-// engines.
+// for one distinct string, the matcher of our own for more, whose buffer
+// search moves to the string-set library after a few megabytes when the
+// strings are a few (see multi_match.cpp). The others are there for the
+// tests and the benchmark, which compare the engines.
 enum class MatchEngine { Chosen, Single, Library, Own };
 
 struct MultiMatchSettings {
@@ -44,8 +44,10 @@ using MultiMatcherPtr = std::unique_ptr<MultiMatcher, MultiMatcherFree>;
 // own takes its place with the same answers; matcher_engine tells which.
 MultiMatcherPtr build_multi_matcher(const std::vector<std::string>& strings, const MultiMatchSettings& settings);
 
-// The engine that answers (never Chosen).
+// The engine that answers line by line (never Chosen).
 MatchEngine matcher_engine(const MultiMatcher& m);
+// The engine that answers find_any now.
+MatchEngine buffer_search_engine(const MultiMatcher& m);
 
 // True when the line holds at least one of the strings. An empty line holds
 // none, and neither does any line when the list is empty.

@@ -171,6 +171,51 @@ TEST(MultiMatch, RandomSetsAgainstPerStringTests) {
     }
 }
 
+// Lines of words as text has them, at every start address from a 64-byte
+// boundary, with a few strings (the sets runs give the library): the
+// library's vector code must find what our table finds wherever the line
+// lies in memory.
+TEST(MultiMatch, FewStringsInLongLinesAtEveryStartAddress) {
+    std::mt19937 rng(23);
+    // Text in small letters; strings in capitals, in small letters, or
+    // mixed.
+    const auto word = [&](char first) {
+        std::string w(3 + rng() % 6, ' ');
+        for (char& c : w) c = static_cast<char>((first == '?' ? (rng() % 2 ? 'a' : 'A') : first) + rng() % 26);
+        return w;
+    };
+    alignas(64) static char buffer[1024];
+    for (int round = 0; round < 300; ++round) {
+        Strings strings;
+        const std::size_t count = round % 4 < 2 ? 2 : 2 + rng() % 31;
+        const char kind = "aA?"[round % 3];
+        for (std::size_t i = 0; i < count; ++i) strings.push_back(word(kind));
+        std::string line;
+        // Words of text with one of the strings somewhere: a line that
+        // holds it once, late, is where a missed one shows.
+        const std::size_t length = 60 + rng() % 800;
+        std::string again(23, ' ');
+        for (char& c : again) c = static_cast<char>('a' + rng() % 26);
+        while (line.size() < length) line += (round % 2 ? again : word('a')) + " ";
+        line.insert(rng() % line.size(), strings[rng() % count]);
+        line += "\n";
+        for (const bool ignore_case : {false, true}) {
+            MultiMatcherPtr library = build_multi_matcher(strings, {ignore_case, EmptyString::NeverFound, MatchEngine::Library});
+            MultiMatcherPtr own = build_multi_matcher(strings, {ignore_case, EmptyString::NeverFound, MatchEngine::Own});
+            for (std::size_t offset = 0; offset < 64; ++offset) {
+                std::memset(buffer, 'q', sizeof buffer);
+                std::memcpy(buffer + offset, line.data(), line.size());
+                const std::string_view at(buffer + offset, line.size());
+                const std::string what = show(strings, line) + " offset " + std::to_string(offset);
+                EXPECT_EQ(holds_any(*library, at), holds_any(*own, at)) << what;
+                EXPECT_EQ(holds_all(*library, at), holds_all(*own, at)) << what;
+                EXPECT_EQ(find_any(*library, at), find_any(*own, at)) << what;
+            }
+        }
+        if (HasFailure()) break;
+    }
+}
+
 // Many words and long lines: the number of strings or the length of a line
 // changes nothing in the answers.
 TEST(MultiMatch, ThousandWordsOnLongLines) {
@@ -197,38 +242,73 @@ TEST(MultiMatch, ThousandWordsOnLongLines) {
     expect_same_everywhere(Strings(words.begin(), words.begin() + 3), lines, buffer);
 }
 
-TEST(MultiMatch, RunsChooseTheSingleSearchForOneStringOursForMore) {
+TEST(MultiMatch, RunsChooseTheSingleSearchForOneOursForMore) {
     EXPECT_EQ(matcher_engine(*build_multi_matcher({"a", "A"}, {true})), MatchEngine::Single);
     EXPECT_EQ(matcher_engine(*build_multi_matcher({"a", "", "a"}, {})), MatchEngine::Single);
     EXPECT_EQ(matcher_engine(*build_multi_matcher({"a", "b"}, {})), MatchEngine::Own);
-    Strings many;
-    for (char c = 'a'; c <= 'q'; ++c) many.push_back(std::string(2, c));
-    EXPECT_EQ(matcher_engine(*build_multi_matcher(many, {})), MatchEngine::Own);
-    // The library is a build and test dependency that the tests and the
-    // benchmark compare with: a matcher that quietly went without it would
-    // compare our own table with itself, so this is where it shows.
+    // The library is a build and test dependency: a matcher that quietly
+    // went without it would compare our own table with itself, so this is
+    // where it shows.
     EXPECT_EQ(matcher_engine(*build_multi_matcher({"a", "b"}, {false, EmptyString::NeverFound, MatchEngine::Library})),
               MatchEngine::Library);
 }
 
-// The packaged string-set library missed "NEEDLE" in a line of letters at
-// some start addresses of the line: what runs choose finds it at every one.
-TEST(MultiMatch, RunsFindStringsAtEveryStartAddress) {
+// The buffer search of a run moves to the library after a few megabytes
+// searched, with up to 32 strings (counted once with case ignored), and
+// answers as before.
+TEST(MultiMatch, RunsSearchBuffersWithTheLibraryAfterAFewMegabytes) {
+    const std::string text = std::string(5 * 1024 * 1024, 'x') + "w1\n";
+    const std::string chunk = text.substr(0, 128 * 1024);
+    const struct {
+        std::size_t count;
+        bool ignore_case;
+        MatchEngine after;
+    } cases[] = {{2, false, MatchEngine::Library},
+                 {32, false, MatchEngine::Library},
+                 {33, false, MatchEngine::Own},
+                 {33, true, MatchEngine::Library}};  // W32 and w31 are one
+    for (const auto& c : cases) {
+        Strings strings;
+        for (std::size_t k = 0; k < c.count; ++k) strings.push_back("w" + std::to_string(k));
+        if (c.ignore_case) strings.back() = "W31";
+        MultiMatcherPtr m = build_multi_matcher(strings, {c.ignore_case});
+        EXPECT_EQ(buffer_search_engine(*m), MatchEngine::Own);
+        // Searched a buffer at a time, as the fast path does.
+        std::size_t buffers = 0;
+        while (buffer_search_engine(*m) == MatchEngine::Own && buffers < 64) {
+            EXPECT_EQ(find_any(*m, chunk), text_not_found);
+            ++buffers;
+        }
+        EXPECT_EQ(buffer_search_engine(*m), c.after) << c.count << " strings";
+        if (c.after == MatchEngine::Library) {
+            EXPECT_EQ(buffers, 32u) << "4 MB in buffers of 128 KB";
+        }
+        EXPECT_EQ(matcher_engine(*m), MatchEngine::Own);
+        EXPECT_EQ(find_any(*m, text), text.size() - 3);
+        EXPECT_TRUE(holds_any(*m, "aw1b"));
+    }
+}
+
+// A packaged string-set library (Vectorscan 5.4.9) missed "NEEDLE" in a
+// line of letters at some start addresses of the line on a processor with
+// AVX-512: every engine finds it at every one.
+TEST(MultiMatch, EveryEngineFindsStringsAtEveryStartAddress) {
     const std::string line =
         "qxdmuairyfovbjszgpwckt hqxdmuairyfovbjszgpwckt hqxdmuairyfovbjszgpwckt hqxdmuairyfovbjszgpwckt "
         "hqxdmuairyfovbjszgpwckt hqxdmuairyfovbjszgpwckt hqxdmuairyfovbjszgpwckt hqxdmuairyfovbjszgpwckt "
         "hqxdmuairyfovbjszgpwckt hqxdmuairyfovbjszgNEEDLEpwckt hqxdmu\n";
-    for (const bool ignore_case : {false, true}) {
-        MultiMatcherPtr m = build_multi_matcher({"NEEDLE", "OTHER"}, {ignore_case});
-        alignas(64) static char buffer[512];
-        for (std::size_t offset = 0; offset < 64; ++offset) {
-            std::memset(buffer, 'z', sizeof buffer);
-            std::memcpy(buffer + offset, line.data(), line.size());
-            const std::string_view at(buffer + offset, line.size());
-            EXPECT_TRUE(holds_any(*m, at)) << "offset " << offset;
-            EXPECT_EQ(find_any(*m, at), line.find("NEEDLE")) << "offset " << offset;
+    for (const MatchEngine engine : engines)
+        for (const bool ignore_case : {false, true}) {
+            MultiMatcherPtr m = build_multi_matcher({"NEEDLE", "OTHER"}, {ignore_case, EmptyString::NeverFound, engine});
+            alignas(64) static char buffer[512];
+            for (std::size_t offset = 0; offset < 64; ++offset) {
+                std::memset(buffer, 'z', sizeof buffer);
+                std::memcpy(buffer + offset, line.data(), line.size());
+                const std::string_view at(buffer + offset, line.size());
+                EXPECT_TRUE(holds_any(*m, at)) << engine_name(engine) << " offset " << offset;
+                EXPECT_EQ(find_any(*m, at), line.find("NEEDLE")) << engine_name(engine) << " offset " << offset;
+            }
         }
-    }
 }
 
 }  // namespace
