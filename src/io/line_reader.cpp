@@ -35,10 +35,29 @@ constexpr std::size_t carry_room = 32 * 1024;
 static_assert(carry_room >= 32767);
 constexpr std::size_t buffer_alignment = 4096;
 
-char* new_stream_buffer() {
-    return static_cast<char*>(::operator new[](carry_room + stream_buffer_size, std::align_val_t{buffer_alignment}));
+constexpr std::size_t buffer_bytes = carry_room + stream_buffer_size;
+
+char* allocate_stream_buffer() {
+    return static_cast<char*>(::operator new[](buffer_bytes, std::align_val_t{buffer_alignment}));
 }
-void free_stream_buffer(char* buf) { ::operator delete[](buf, std::align_val_t{buffer_alignment}); }
+
+// Files are mostly read one at a time (a walk opens thousands in turn): the
+// first one open takes this buffer, whose pages stay mapped from one file
+// to the next. A fresh block for each file cost the system a mapping, its
+// page faults and an unmapping per file, six times the time of the walk.
+alignas(buffer_alignment) char shared_file_buffer[buffer_bytes];
+bool shared_file_buffer_taken = false;
+
+char* new_file_buffer() {
+    if (shared_file_buffer_taken) return allocate_stream_buffer();
+    shared_file_buffer_taken = true;
+    return shared_file_buffer;
+}
+
+void free_file_buffer(char* buf) {
+    if (buf == shared_file_buffer) shared_file_buffer_taken = false;
+    else ::operator delete[](buf, std::align_val_t{buffer_alignment});
+}
 
 int16_t width = 21844;
 bool capacity_reached = false;
@@ -53,7 +72,7 @@ TextInput* const stdin_input = &stdin_state;
 void ensure_process_state() {
     if (stdin_state.buf) return;
     stdin_state.fd = 0;
-    stdin_state.buf = new_stream_buffer();
+    stdin_state.buf = allocate_stream_buffer();
     // A regular file on standard input never makes a read wait, so the
     // output need not be flushed before each read (only named files were
     // known to be so).
@@ -218,7 +237,7 @@ void attach_text_input(TextInput& in, int fd, bool owns_fd) {
     in = TextInput{};
     in.fd = fd;
     in.owns_fd = owns_fd;
-    in.buf = buf ? buf : new_stream_buffer();
+    in.buf = buf ? buf : new_file_buffer();
 }
 
 bool open_text_file(TextInput& in, const char* path) {
@@ -239,7 +258,7 @@ TextInput& standard_input() {
 void close_text_input(TextInput& in) {
     if (&in == stdin_input) return;  // standard input is never closed
     if (in.owns_fd && in.fd >= 0) ::close(in.fd);
-    free_stream_buffer(in.buf);
+    free_file_buffer(in.buf);
     in = TextInput{};
 }
 

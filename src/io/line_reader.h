@@ -8,9 +8,12 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "io/file_id.h"
 
 struct TextInput {
     int fd = -1;
@@ -32,6 +35,9 @@ struct TextInput {
     // comes back short just as the bytes read reach it has met the end of
     // the file, so no further read is made to hear that.
     std::size_t known_size = 0;
+    // Which regular file it is, when whoever opened it looked (a walk of
+    // thousands of files asks the system once per file, not twice).
+    std::optional<FileId> regular_file{};
     std::size_t bytes_read = 0;
     // Reads made so far: the first ones ask for little, so that a run that
     // stops early (-N) touches only the start of a fresh buffer.

@@ -22,14 +22,8 @@
 #include <string>
 #include <string_view>
 
-// Identity of a file on its device.
-struct FileId {
-    uint64_t dev = 0;
-    uint64_t ino = 0;
-    bool operator==(const FileId&) const = default;
-};
-struct stat;
-FileId file_id(const struct stat& st);
+#include "io/file_id.h"
+
 
 struct OutStream {
     int fd = -1;

@@ -168,9 +168,14 @@ bool writes_to(const OutStream* stream, const FileId& id) {
 // stood when it was opened as an input, or when standard input's turn came;
 // otherwise its own output would feed it for ever.
 void stop_at_own_output(const OutputRouting& routing, TextInput& in) {
-    struct stat in_st;
-    if (::fstat(in.fd, &in_st) != 0 || !S_ISREG(in_st.st_mode)) return;
-    const FileId id = file_id(in_st);
+    FileId id;
+    if (in.regular_file) {
+        id = *in.regular_file;
+    } else {
+        struct stat in_st;
+        if (::fstat(in.fd, &in_st) != 0 || !S_ISREG(in_st.st_mode)) return;
+        id = file_id(in_st);
+    }
     if (!writes_to(routing.output, id) && !writes_to(routing.decoration, id)) return;
     flush_all_streams();
     read_only_as_it_stands(in);

@@ -1,0 +1,12 @@
+// The identity of a file on its device: two descriptors or names that give
+// the same one are the same file.
+#pragma once
+#include <cstdint>
+
+struct FileId {
+    uint64_t dev = 0;
+    uint64_t ino = 0;
+    bool operator==(const FileId&) const = default;
+};
+struct stat;
+FileId file_id(const struct stat& st);
