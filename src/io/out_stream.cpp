@@ -39,19 +39,34 @@ void forget(OutStream& out) {
         }
 }
 
-// The stream writes into a regular file (identity kept in the stream).
-bool writes_regular_file(const OutStream& s) {
-    if (s.regular_file < 0) {
-        struct stat st;
-        s.regular_file = s.fd >= 0 && ::fstat(s.fd, &st) == 0 && S_ISREG(st.st_mode);
-        if (s.regular_file) {
-            s.written_file = file_id(st);
-            // Appending writes land at the end, wherever the offset is.
-            const int flags = ::fcntl(s.fd, F_GETFL);
-            const off_t at = flags >= 0 && (flags & O_APPEND) ? st.st_size : ::lseek(s.fd, 0, SEEK_CUR);
-            s.file_pos = at >= 0 ? static_cast<int64_t>(at) : -1;
-        }
+bool is_null_device(const struct stat& st) {
+    static const struct stat null_st = [] {
+        struct stat n {};
+        if (::stat("/dev/null", &n) != 0) n.st_mode = 0;
+        return n;
+    }();
+    return S_ISCHR(null_st.st_mode) && st.st_rdev == null_st.st_rdev;
+}
+
+// What the stream writes into, asked once: a regular file (identity kept
+// in the stream) or the null device.
+void probe_target(const OutStream& s) {
+    if (s.regular_file >= 0) return;
+    struct stat st;
+    const bool known = s.fd >= 0 && ::fstat(s.fd, &st) == 0;
+    s.regular_file = known && S_ISREG(st.st_mode);
+    s.null_device = known && S_ISCHR(st.st_mode) && is_null_device(st);
+    if (s.regular_file) {
+        s.written_file = file_id(st);
+        // Appending writes land at the end, wherever the offset is.
+        const int flags = ::fcntl(s.fd, F_GETFL);
+        const off_t at = flags >= 0 && (flags & O_APPEND) ? st.st_size : ::lseek(s.fd, 0, SEEK_CUR);
+        s.file_pos = at >= 0 ? static_cast<int64_t>(at) : -1;
     }
+}
+
+bool writes_regular_file(const OutStream& s) {
+    probe_target(s);
     return s.regular_file == 1;
 }
 
@@ -63,8 +78,14 @@ void hold(OutStream& out) {
     held[held_count++] = &out;
 }
 
+// Whether bytes of the two streams can never meet: two different regular
+// files, or anything and the null device (errors sent away with 2>/dev/null
+// must not push the lines out one input at a time).
 bool independent(const OutStream& a, const OutStream& b) {
-    return writes_regular_file(a) && writes_regular_file(b) && a.written_file != b.written_file;
+    probe_target(a);
+    probe_target(b);
+    if (a.null_device == 1 || b.null_device == 1) return true;
+    return a.regular_file == 1 && b.regular_file == 1 && a.written_file != b.written_file;
 }
 
 // The standard streams live for the whole process with static buffers.

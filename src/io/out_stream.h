@@ -35,6 +35,7 @@ struct OutStream {
     mutable signed char terminal = -1;  // out_is_terminal's answer; -1: not asked yet
     // Whether fd writes into a regular file, and which (-1: not asked yet).
     mutable signed char regular_file = -1;
+    mutable signed char null_device = -1;  // the null device: its bytes meet nothing
     mutable FileId written_file{};
     // Where the next write lands in that file, as far as this stream knows
     // (-1: unknown). Only used to cut writes at large boundaries, so a
