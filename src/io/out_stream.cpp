@@ -20,6 +20,9 @@ constexpr std::size_t block_write_size = 8 * 1024;
 // write that ends inside one (each line-sized cut would) costs it about a
 // fifth more time. It equals the buffer, which takes what is cut off.
 constexpr std::size_t file_write_unit = out_buffer_size;
+// ... once a stream has written this much: a small output is written as it
+// comes, without filling the buffer's fresh pages (each costs a fault).
+constexpr int64_t aligned_after = 1024 * 1024;
 
 // The streams that hold unflushed bytes, oldest first. A write to a stream
 // first flushes every held stream it is not independent of, so bytes that
@@ -62,6 +65,7 @@ void probe_target(const OutStream& s) {
         const int flags = ::fcntl(s.fd, F_GETFL);
         const off_t at = flags >= 0 && (flags & O_APPEND) ? st.st_size : ::lseek(s.fd, 0, SEEK_CUR);
         s.file_pos = at >= 0 ? static_cast<int64_t>(at) : -1;
+        s.aligned_from = s.file_pos + aligned_after;
     }
 }
 
@@ -146,13 +150,14 @@ void write_two(OutStream& out, const char* first, std::size_t first_len, const c
 void write_all(OutStream& out, const char* p, std::size_t n) { write_two(out, nullptr, 0, p, n); }
 
 // Writes what the stream holds and then `data`, in one call where the
-// system takes both at once. Into a regular file the call ends at the last
-// write unit boundary that `data` reaches, and the stream holds the bytes
-// after it; data that reaches none is held whole where it fits.
+// system takes both at once. Into a regular file, once the stream has
+// written a megabyte, the call ends at the last write unit boundary that
+// `data` reaches, and the stream holds the bytes after it; data that
+// reaches none is held whole where it fits.
 void write_held_and(OutStream& out, const char* data, std::size_t n) {
     const std::size_t held_len = out.len;
     std::size_t keep = 0;
-    if (writes_regular_file(out) && out.file_pos >= 0) {
+    if (writes_regular_file(out) && out.file_pos >= 0 && out.file_pos >= out.aligned_from) {
         const uint64_t held_end = static_cast<uint64_t>(out.file_pos) + held_len;
         const uint64_t end = held_end + n;
         const uint64_t boundary = end - end % file_write_unit;

@@ -41,6 +41,7 @@ struct OutStream {
     // (-1: unknown). Only used to cut writes at large boundaries, so a
     // writer beside us that moves it costs speed, never bytes.
     mutable int64_t file_pos = -1;
+    mutable int64_t aligned_from = 0;  // writes are cut at boundaries from here on
 };
 
 OutStream& standard_output();

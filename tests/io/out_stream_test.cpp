@@ -68,12 +68,14 @@ TEST(OutStream, BlocksAfterEveryStartKeepTheirOrderInAFile) {
                 ASSERT_EQ(::lseek(out.fd, static_cast<off_t>(start), SEEK_SET), static_cast<off_t>(start));
                 out.owns_fd = true;
             }
+            // Past the first megabyte, after which writes are cut.
             std::string expected = before;
-            for (std::size_t k = 0; k < piece_sizes.size(); ++k) {
-                const std::string piece(piece_sizes[k], static_cast<char>('a' + k % 26));
-                out_write_block(out, piece.data(), piece.size());
-                expected += piece;
-            }
+            for (int round = 0; round < 3; ++round)
+                for (std::size_t k = 0; k < piece_sizes.size(); ++k) {
+                    const std::string piece(piece_sizes[k], static_cast<char>('a' + (k + round) % 26));
+                    out_write_block(out, piece.data(), piece.size());
+                    expected += piece;
+                }
             close_out_stream(out);
             EXPECT_TRUE(dir.read("out") == expected) << "start " << start << (append ? " appending" : "");
         }
@@ -88,13 +90,14 @@ TEST(OutStream, TwoStreamsIntoOneFileKeepTheOrderOfWriting) {
     ASSERT_TRUE(open_out_file(a, dir.file("out").c_str(), true));
     ASSERT_TRUE(open_out_file(b, dir.file("out").c_str(), true));
     std::string expected;
-    for (std::size_t k = 0; k < piece_sizes.size(); ++k) {
-        OutStream& to = k % 3 == 1 ? b : a;
-        const std::string piece(piece_sizes[k], static_cast<char>('a' + k % 26));
-        if (k % 2) out_write_block(to, piece.data(), piece.size());
-        else out_write(to, piece);
-        expected += piece;
-    }
+    for (int round = 0; round < 3; ++round)  // past the first megabyte of each
+        for (std::size_t k = 0; k < piece_sizes.size(); ++k) {
+            OutStream& to = k % 3 == 1 ? b : a;
+            const std::string piece(piece_sizes[k], static_cast<char>('a' + (k + round) % 26));
+            if (k % 2) out_write_block(to, piece.data(), piece.size());
+            else out_write(to, piece);
+            expected += piece;
+        }
     close_out_stream(a);
     close_out_stream(b);
     EXPECT_TRUE(dir.read("out") == expected);
