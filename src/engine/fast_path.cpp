@@ -61,6 +61,14 @@ std::string_view nongrip_key(const NonGripSettings& n) {
     return key_string(n.strings, n.all_required);
 }
 
+// Whether finding the key in a line answers the stage's test for it.
+bool key_decides(std::string_view key, const std::vector<std::string>& strings) {
+    if (key.empty() || key.find('\n') != std::string_view::npos) return false;
+    for (const std::string& t : strings)
+        if (t != key) return false;
+    return true;
+}
+
 void count_in(Run& r, std::size_t n) {
     r.c.lines_in += static_cast<int32_t>(n);
     r.c.lines_in_file += static_cast<int32_t>(n);
@@ -133,12 +141,12 @@ bool fast_block(Run& r, std::span<char> block, std::size_t limit, std::size_t& d
         const std::string_view line = text.substr(line_start, line_end - line_start);
         count_in(r, 1);
         if (grip) {
-            const bool gripped = grip_line(g, grip_state, line);
+            const bool gripped = f.hit_decides || grip_line(g, grip_state, line);
             if (grip_verdict(g, grip_state, gripped, r.ev) == Pass::Keep)
                 write_plain(r, block.data() + line_start, line.size(), 1);
         } else {
             const NonGripSettings& n = r.s.stages.get<NonGripStage>();
-            if (nongrip_line(n, r.st.get<NonGripStage>(), line)) r.ev.raise(EventNonGrip);
+            if (f.hit_decides || nongrip_line(n, r.st.get<NonGripStage>(), line)) r.ev.raise(EventNonGrip);
             else write_plain(r, block.data() + line_start, line.size(), 1);
         }
         at = line_end;
@@ -180,6 +188,7 @@ FastPath choose_fast_path(const Run& r) {
         if (f.key.empty() && !f.many) return FastPath{};
         f.kind = FastKind::Grip;
         f.fold = ignores_case(grip.mode);
+        f.hit_decides = key_decides(f.key, grip.strings);
         f.write_hits = plain_output && !LineStages::any_active_except<GripStage, LetterCaseStage>(stages);
         return f;
     }
@@ -193,6 +202,7 @@ FastPath choose_fast_path(const Run& r) {
         if (f.key.empty() && !f.many) return FastPath{};
         f.kind = FastKind::NonGrip;
         f.fold = nongrip.ignore_case;
+        f.hit_decides = key_decides(f.key, nongrip.strings);
         return f;
     }
     if (!plain_but_limit || LineStages::any_active_except<LetterCaseStage>(stages)) return FastPath{};

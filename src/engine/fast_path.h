@@ -23,6 +23,10 @@ struct FastPath {
     bool fold = false;         // key compared with case ignored
     bool many = false;         // no key (any-mode, several strings): the
                                // stage's matcher finds the next line holding one
+    // The key is the stage's only string (however often given) and holds no
+    // newline: a line in which it was found passes the stage's test without
+    // a second search.
+    bool hit_decides = false;
 };
 
 // Which fast path the run can take, once its settings are read and its

@@ -79,6 +79,16 @@ const FastRun runs[] = {
     {"grip_then_trim", {"-gNEEDLE", "-T0", "-x10"}},
     {"grip_then_non_grip", {"-gNEEDLE", "-~OTHER", "-x16"}},
     {"grip_limit", {"-gNEEDLE", "-N7", "-x14"}},
+    // One string, given more than once or holding a newline: whether a
+    // hit alone decides.
+    {"grip_key_twice", {"-gNEEDLE", "-gNEEDLE", "-x7"}},
+    {"grip_key_twice_all", {"-gNEEDLE", "-gNEEDLE", "-J1", "-!1"}},
+    {"grip_key_and_same_folded", {"-gNEEDLE", "-gneedle", "-G3", "-J1"}},
+    {"grip_key_with_newline", {"-gLE", "-/10", "-x7"}},
+    {"non_grip_key_twice", {"-~NEEDLE", "-~NEEDLE", "-J2", "-x16"}},
+    {"non_grip_key_with_newline", {"-~LE", "-/10", "-x16"}},
+    // Found across a line end, so in no line: no line is deleted.
+    {"non_grip_key_across_lines", {"-/10", "-~qq", "-x16"}},
     {"non_grip", {"-~NEEDLE", "-x16"}},
     {"non_grip_no_case", {"-~needle", "-C1", "-x20"}},
     {"non_grip_all", {"-~NEEDLE", "-~OTHER", "-J2"}},
