@@ -43,13 +43,15 @@ bool grip_by_matcher(const GripSettings& g) {
 
 // The place in `text` from which the line holding it is to be tested: the
 // next occurrence of the key, or of any of the stage's strings.
+MultiMatcher* matcher_of(Run& r) {
+    return r.fast.kind == FastKind::Grip ? grip_matcher(r.s.stages.get<GripStage>(), r.st.get<GripStage>())
+                                         : nongrip_matcher(r.s.stages.get<NonGripStage>(), r.st.get<NonGripStage>());
+}
+
 std::size_t next_hit(Run& r, std::string_view text) {
     const FastPath& f = r.fast;
     if (!f.many) return find_in_block(text, f.key, f.fold);
-    MultiMatcher* m = f.kind == FastKind::Grip
-                          ? grip_matcher(r.s.stages.get<GripStage>(), r.st.get<GripStage>())
-                          : nongrip_matcher(r.s.stages.get<NonGripStage>(), r.st.get<NonGripStage>());
-    return find_any(*m, text);
+    return find_any(*matcher_of(r), text);  // a plain-string mode: there is one
 }
 
 // Likewise for the non-grip test (an empty string is never found, so with
@@ -230,6 +232,13 @@ void fast_forward(Run& r) {
         }
         std::span<char> block = buffered_lines(in);
         if (block.empty()) return;
+        if (r.fast.many && in.expected_bytes > 0) {
+            // Once per input, after its first read (standard input learns
+            // its size then): a large file is searched by the fastest
+            // engine from its start.
+            if (MultiMatcher* m = matcher_of(r)) expect_text(*m, in.expected_bytes);
+            in.expected_bytes = 0;
+        }
         std::size_t done = 0;
         const bool more = fast_block(r, block, limit, done);
         consume_buffered(in, done);

@@ -134,7 +134,7 @@ bool open_for_reading(TextInput& in, const std::string& path, FileId* id, bool r
     attach_text_input(in, fd, true);
     in.name = path;
     in.never_waits = S_ISREG(st.st_mode);
-    if (in.never_waits && st.st_size > 0) in.known_size = static_cast<std::size_t>(st.st_size);
+    if (in.never_waits && st.st_size > 0) in.known_size = in.expected_bytes = static_cast<std::size_t>(st.st_size);
     if (in.never_waits) in.regular_file = file_id(st);
     if (id) *id = file_id(st);
     return true;

@@ -78,6 +78,10 @@ void ensure_process_state() {
     // known to be so).
     struct stat st;
     stdin_state.never_waits = ::fstat(0, &st) == 0 && S_ISREG(st.st_mode);
+    if (stdin_state.never_waits) {
+        const off_t at = ::lseek(0, 0, SEEK_CUR);
+        if (at >= 0 && at < st.st_size) stdin_state.expected_bytes = static_cast<std::size_t>(st.st_size - at);
+    }
 }
 
 // The first byte of [p, p + n) that text mode acts on (Ctrl-Z, CR or NUL),

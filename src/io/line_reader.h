@@ -35,6 +35,9 @@ struct TextInput {
     // comes back short just as the bytes read reach it has met the end of
     // the file, so no further read is made to hear that.
     std::size_t known_size = 0;
+    // Bytes a regular file held from where reading began, when known (0:
+    // unknown): how much text a run is about to search.
+    std::size_t expected_bytes = 0;
     // Which regular file it is, when whoever opened it looked (a walk of
     // thousands of files asks the system once per file, not twice).
     std::optional<FileId> regular_file{};

@@ -165,6 +165,10 @@ void count_searched(MultiMatcher& m, std::size_t bytes) {
     m.library = compile_literal_set(views, m.ignore_case);
 }
 
+void expect_text(MultiMatcher& m, std::size_t bytes) {
+    if (m.library_after > 0 && bytes >= m.library_after) count_searched(m, bytes);
+}
+
 std::size_t find_any(MultiMatcher& m, std::string_view text) {
     if (text.empty()) return text_not_found;
     if (m.empty_everywhere) return 0;

@@ -46,6 +46,9 @@ MultiMatcherPtr build_multi_matcher(const std::vector<std::string>& strings, con
 
 // The engine that answers line by line (never Chosen).
 MatchEngine matcher_engine(const MultiMatcher& m);
+// Tells the matcher how much text its buffer search is about to be given
+// (a regular file's size), so that it need not wait to learn it.
+void expect_text(MultiMatcher& m, std::size_t bytes);
 // The engine that answers find_any now.
 MatchEngine buffer_search_engine(const MultiMatcher& m);
 

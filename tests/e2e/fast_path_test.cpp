@@ -245,6 +245,36 @@ TEST(FastPath, SelectsTheLinesThatHoldAnyOfTheStrings) {
     }
 }
 
+// A file of several megabytes: the buffer search moves to the string-set
+// library, from the start for a file whose size is known, after some
+// megabytes for a pipe; the lines are the same.
+TEST(FastPath, SelectsTheLinesOfALargeInputWithTheLibrary) {
+    std::string in;
+    while (in.size() < 6 * 1024 * 1024) in += boundary_input() + "\n";
+    TempDir dir;
+    dir.write("in.txt", in);
+    const std::vector<std::string> keys = {"NEEDLE", "OTHER", "qrs"};
+    for (const bool piped : {false, true}) {
+        RunOptions opt;
+        if (piped) opt.input = in;
+        else opt.close_stdin = true;
+        std::vector<std::string> grip, delete_;
+        if (!piped) grip = delete_ = {"-f" + dir.file("in.txt")};
+        for (const std::string& k : keys) {
+            grip.push_back("-g" + k);
+            delete_.push_back(k);
+        }
+        const std::string how = piped ? "piped" : "named";
+        EXPECT_TRUE(run_vorel(grip, opt).out == lines_with_any(in, keys, true)) << how;
+        EXPECT_TRUE(run_vorel(delete_, opt).out == lines_with_any(in, keys, false)) << how;
+        // The memory report is that of a run with one string.
+        std::vector<std::string> one = {"-gNEEDLE", "-X99"};
+        if (!piped) one.insert(one.begin(), "-f" + dir.file("in.txt"));
+        grip.push_back("-X99");
+        EXPECT_EQ(run_vorel(grip, opt).err, run_vorel(one, opt).err) << how;
+    }
+}
+
 // The run's matcher is built and freed within the run: the memory report
 // of a many-string run is that of a run with one string.
 TEST(FastPath, ManyStringRunsLeaveNoMemory) {

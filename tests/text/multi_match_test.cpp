@@ -286,6 +286,15 @@ TEST(MultiMatch, RunsSearchBuffersWithTheLibraryAfterAFewMegabytes) {
         EXPECT_EQ(matcher_engine(*m), MatchEngine::Own);
         EXPECT_EQ(find_any(*m, text), text.size() - 3);
         EXPECT_TRUE(holds_any(*m, "aw1b"));
+
+        // Told of a large text before it comes, it moves at once; a small
+        // one changes nothing.
+        MultiMatcherPtr told = build_multi_matcher(strings, {c.ignore_case});
+        expect_text(*told, 1024 * 1024);
+        EXPECT_EQ(buffer_search_engine(*told), MatchEngine::Own);
+        expect_text(*told, text.size());
+        EXPECT_EQ(buffer_search_engine(*told), c.after) << c.count << " strings, told";
+        EXPECT_EQ(find_any(*told, text), text.size() - 3);
     }
 }
 
