@@ -71,6 +71,14 @@ bool key_decides(std::string_view key, const std::vector<std::string>& strings) 
     return true;
 }
 
+// Any-mode with several strings: an occurrence that starts in a line lies
+// whole in it unless a string holds a newline, so the line holds one.
+bool any_hit_decides(const std::vector<std::string>& strings) {
+    for (const std::string& t : strings)
+        if (t.find('\n') != std::string::npos) return false;
+    return true;
+}
+
 void count_in(Run& r, std::size_t n) {
     r.c.lines_in += static_cast<int32_t>(n);
     r.c.lines_in_file += static_cast<int32_t>(n);
@@ -190,7 +198,7 @@ FastPath choose_fast_path(const Run& r) {
         if (f.key.empty() && !f.many) return FastPath{};
         f.kind = FastKind::Grip;
         f.fold = ignores_case(grip.mode);
-        f.hit_decides = key_decides(f.key, grip.strings);
+        f.hit_decides = f.many ? any_hit_decides(grip.strings) : key_decides(f.key, grip.strings);
         f.write_hits = plain_output && !LineStages::any_active_except<GripStage, LetterCaseStage>(stages);
         return f;
     }
@@ -204,7 +212,7 @@ FastPath choose_fast_path(const Run& r) {
         if (f.key.empty() && !f.many) return FastPath{};
         f.kind = FastKind::NonGrip;
         f.fold = nongrip.ignore_case;
-        f.hit_decides = key_decides(f.key, nongrip.strings);
+        f.hit_decides = f.many ? any_hit_decides(nongrip.strings) : key_decides(f.key, nongrip.strings);
         return f;
     }
     if (!plain_but_limit || LineStages::any_active_except<LetterCaseStage>(stages)) return FastPath{};

@@ -23,9 +23,10 @@ struct FastPath {
     bool fold = false;         // key compared with case ignored
     bool many = false;         // no key (any-mode, several strings): the
                                // stage's matcher finds the next line holding one
-    // The key is the stage's only string (however often given) and holds no
-    // newline: a line in which it was found passes the stage's test without
-    // a second search.
+    // A line in which the key, or with `many` one of the strings, was found
+    // passes the stage's test without a second search: the key is the
+    // stage's only string (however often given), and no string holds a
+    // newline (an occurrence then lies whole in the line it starts in).
     bool hit_decides = false;
 };
 
