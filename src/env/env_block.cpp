@@ -209,7 +209,8 @@ bool env_lookup(std::string_view image, std::string_view name, std::string_view&
     return true;
 }
 
-int env_set_entry(EnvBlock& block, std::string_view name, std::string_view value, bool is_root) {
+int env_set_entry(EnvBlock& block, std::string_view name, std::string_view value, bool is_root,
+                  bool exact_room) {
     std::string cmd(name);
     cmd.push_back('=');
     const std::size_t p = name.size();
@@ -235,7 +236,10 @@ int env_set_entry(EnvBlock& block, std::string_view name, std::string_view value
         return -1;
     }
     const std::size_t n = cmd.size() + 1;
-    if (set && u - len + n + t.check > cap) return 0;
+    // The list after the change: its entries and ending zero. A command
+    // counts an empty list as its two zero bytes plus the new entry.
+    const std::size_t list_after = exact_room && u == 2 ? n + 1 : u - len + n;
+    if (set && list_after + t.check > cap) return 0;
 
     std::string trailer(img + u, t.keep);
     std::size_t e = u == 2 ? 0 : u - 1;  // entry bytes of the list
@@ -259,7 +263,7 @@ bool env_replay(const EnvBlock& b, EnvBlock& base) {
     bool fits = true;
     std::string_view value;
     for (const std::string& name : b.touched)
-        if (env_lookup(b.image, name, value) && env_set_entry(base, name, value, b.is_root) == 0)
+        if (env_lookup(b.image, name, value) && env_set_entry(base, name, value, b.is_root, true) == 0)
             fits = false;
     return fits;
 }

@@ -63,7 +63,11 @@ int env_command(OutStream& out, EnvBlock& block, std::string_view text, bool is_
 // Sets NAME=value, or deletes NAME when `value` is empty, with the name as
 // given (no case folding): steps 4 to 9 of a command. Same results as
 // env_command; the name is recorded as touched when the block changed.
-int env_set_entry(EnvBlock& block, std::string_view name, std::string_view value, bool is_root);
+// The room a command needs counts an empty list's two zero bytes as used,
+// one more than the list then holds; `exact_room` counts what the new list
+// takes (for a replay, which must fit wherever the run's own change did).
+int env_set_entry(EnvBlock& block, std::string_view name, std::string_view value, bool is_root,
+                  bool exact_room = false);
 
 // Replays what the run did to block `b` onto `base` (another image of the
 // same block): every name the run touched is deleted, then those it left
@@ -71,7 +75,9 @@ int env_set_entry(EnvBlock& block, std::string_view name, std::string_view value
 // change. Entries the run never touched keep their place and value, and on
 // the image the run loaded (without repeated names) this gives the run's
 // own image. Deleting first means that no step needs more room than the
-// end result. False when a set finds no room (the others still happen).
+// end result (sets count the room exactly: a list that the deletes left
+// empty must not cost the byte a command would count for it). False when
+// a set finds no room (the others still happen).
 bool env_replay(const EnvBlock& b, EnvBlock& base);
 
 // The value of the entry NAME in the list of the image; false when absent.

@@ -245,6 +245,36 @@ TEST(EnvReplay, NeedsNoMoreRoomThanTheRunDid) {
     EXPECT_EQ(base.image, run.image);
 }
 
+// The fuzz target found it: a run that changed the only variable to a
+// value that filled the block could not replay onto the image it loaded,
+// as deleting first left an empty list, which a command counts one byte
+// larger than it is; the change was then reported as not kept.
+TEST(EnvReplay, OnlyVariableGrownToFillTheBlockReplays) {
+    for (const bool root : {false, true}) {
+        const std::string start = make_env_image("A=1\0"s, "/usr/bin/vorel", root, 32);
+        EnvBlock run;
+        run.image = run.initial = start;
+        Capture out;
+        // The longest value the command accepts in this block.
+        std::string value = "1";
+        while (true) {
+            EnvBlock probe = run;
+            if (env_command(out.stream(), probe, "A=" + value + "x", root) != 1) break;
+            value += "x";
+        }
+        ASSERT_EQ(env_command(out.stream(), run, "A=" + value, root), 1);
+        EnvBlock base;
+        base.image = start;
+        EXPECT_TRUE(env_replay(run, base)) << (root ? "root" : "with trailer") << ", value of " << value.size();
+        EXPECT_EQ(base.image, run.image);
+        // A command on an empty list still counts its two zero bytes: the
+        // same value finds no room there.
+        EnvBlock empty;
+        empty.image = make_env_image("", "/usr/bin/vorel", root, 32);
+        EXPECT_EQ(env_command(out.stream(), empty, "A=" + value, root), 0);
+    }
+}
+
 struct ImageCase {
     const char* name;
     std::string entries;
