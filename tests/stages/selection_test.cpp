@@ -61,10 +61,26 @@ std::vector<std::string> random_strings(std::mt19937& rng, std::size_t count) {
     return strings;
 }
 
-std::string show(const std::vector<std::string>& strings, std::string_view line) {
+std::string show(const std::vector<std::string>& strings) {
     std::string out = "strings:";
     for (const std::string& s : strings) out += " [" + s + "]";
-    return out + " line: [" + std::string(line) + "]";
+    return out;
+}
+
+std::string show_line(std::string_view line) { return " line: [" + std::string(line) + "]"; }
+
+// Runs the stage over 60 random lines with one state, as a run does, and
+// compares each verdict with `expected` for the line.
+template <typename Stage, typename Expected>
+void expect_per_line(std::mt19937& rng, const typename Stage::Settings& s, typename Stage::State& st,
+                     Pass verdict_if_true, Expected expected, const std::string& what) {
+    for (int k = 0; k < 60; ++k) {
+        const std::string text = random_text(rng, 24);
+        Line line;
+        line.reset(text);
+        Events ev;
+        ASSERT_EQ(Stage::run(s, st, line, ev) == verdict_if_true, expected(text)) << what << show_line(text);
+    }
 }
 
 TEST(GripStage, AsEachStringInTurn) {
@@ -80,15 +96,10 @@ TEST(GripStage, AsEachStringInTurn) {
                     s.mode = mode;
                     s.all_required = all;
                     GripState st;
-                    for (int k = 0; k < 60; ++k) {
-                        const std::string text = random_text(rng, 24);
-                        Line line;
-                        line.reset(text);
-                        Events ev;
-                        const bool gripped = GripStage::run(s, st, line, ev) == Pass::Keep;
-                        ASSERT_EQ(gripped, grip_test(text, strings, mode, all))
-                            << "mode " << mode << (all ? " all " : " any ") << show(strings, text);
-                    }
+                    expect_per_line<GripStage>(
+                        rng, s, st, Pass::Keep,
+                        [&](const std::string& text) { return grip_test(text, strings, mode, all); },
+                        "mode " + std::to_string(mode) + (all ? " all " : " any ") + show(strings));
                     EXPECT_EQ(grip_matcher(s, st) != nullptr, mode == 1 || mode == 3) << "mode " << mode;
                 }
             }
@@ -109,15 +120,10 @@ TEST(NonGripStage, AsEachStringInTurn) {
                     s.all_required = all;
                     s.ignore_case = ignore_case;
                     NonGripState st;
-                    for (int k = 0; k < 60; ++k) {
-                        const std::string text = random_text(rng, 24);
-                        Line line;
-                        line.reset(text);
-                        Events ev;
-                        const bool deleted = NonGripStage::run(s, st, line, ev) == Pass::Drop;
-                        ASSERT_EQ(deleted, nongrip_test(text, strings, all, ignore_case))
-                            << (all ? "all " : "any ") << (ignore_case ? "no case " : "") << show(strings, text);
-                    }
+                    expect_per_line<NonGripStage>(
+                        rng, s, st, Pass::Drop,
+                        [&](const std::string& text) { return nongrip_test(text, strings, all, ignore_case); },
+                        std::string(all ? "all " : "any ") + (ignore_case ? "no case " : "") + show(strings));
                 }
             }
         }
