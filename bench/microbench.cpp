@@ -297,6 +297,28 @@ void BM_MultiFindAny(benchmark::State& state) {
 }
 BENCHMARK(BM_MultiFindAny)->ArgsProduct({{0, 1}, {2, 10, 30, 100, 1000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
+// find_line_hits over the whole text in buffers of 16 KB of whole lines,
+// as the fast path gives them: arg 0 the engine, arg 1 the number of
+// words, arg 2 case ignored.
+void BM_MultiLineHits(benchmark::State& state) {
+    MultiMatcherPtr m = build_multi_matcher(word_set(static_cast<std::size_t>(state.range(1))),
+                                            {state.range(2) != 0, EmptyString::NeverFound, engine_arg(state.range(0))});
+    const std::string_view text = vocabulary().text;
+    for (auto _ : state) {
+        std::size_t hits = 0, at = 0;
+        while (at < text.size()) {
+            std::size_t end = std::min(text.size(), at + 16384);
+            end = text.rfind('\n', end - 1) + 1;
+            if (end <= at) end = text.size();
+            hits += find_line_hits(*m, text.substr(at, end - at)).size();
+            at = end;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_MultiLineHits)->ArgsProduct({{0, 1}, {2, 4, 6, 8, 10, 30, 100, 1000}, {0, 1}})->Unit(benchmark::kMillisecond);
+
 // holds_any and holds_all line by line (arg 3: 1 all-mode).
 void BM_MultiPerLine(benchmark::State& state) {
     MultiMatcherPtr m = build_multi_matcher(word_set(static_cast<std::size_t>(state.range(1))),

@@ -1,5 +1,6 @@
 #include "engine/fast_path.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 #include <string>
@@ -48,10 +49,50 @@ MultiMatcher* matcher_of(Run& r) {
                                          : nongrip_matcher(r.s.stages.get<NonGripStage>(), r.st.get<NonGripStage>());
 }
 
-std::size_t next_hit(Run& r, std::string_view text) {
+// The lines holding a string in a stretch of the buffer, as the matcher
+// listed them (by_lines), with the stretch searched so far.
+struct LineHits {
+    std::span<const uint32_t> hits;
+    std::size_t next = 0;      // the first hit not yet given out
+    std::size_t base = 0;      // where in the buffer the listed stretch starts
+    std::size_t searched = 0;  // where the stretches searched end
+};
+
+// Stretches of about this many bytes (whole lines): large enough for the
+// matcher's four lanes, small enough that the list stays small.
+constexpr std::size_t line_hits_stretch = 16 * 1024;
+
+// The place in text[at, ...) from which the line holding it is to be
+// tested, as an index of text: the next occurrence of the key or of any of
+// the stage's strings, or text_not_found.
+std::size_t next_hit(Run& r, std::string_view text, std::size_t at, LineHits& lines) {
     const FastPath& f = r.fast;
-    if (!f.many) return find_in_block(text, f.key, f.fold);
-    return find_any(*matcher_of(r), text);  // a plain-string mode: there is one
+    std::size_t hit = text_not_found;
+    if (!f.many) {
+        hit = find_in_block(text.substr(at), f.key, f.fold);
+    } else if (!f.by_lines) {
+        hit = find_any(*matcher_of(r), text.substr(at));  // a plain-string mode: there is one
+    } else {
+        for (;;) {
+            while (lines.next < lines.hits.size()) {
+                const std::size_t h = lines.base + lines.hits[lines.next++];
+                if (h >= at) return h;
+            }
+            const std::size_t from = std::max(at, lines.searched);
+            if (from >= text.size()) return text_not_found;
+            std::size_t to = text.size();
+            if (text.size() - from > line_hits_stretch) {
+                const void* nl = std::memchr(text.data() + from + line_hits_stretch, '\n',
+                                             text.size() - from - line_hits_stretch);
+                if (nl) to = static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1;
+            }
+            lines.hits = find_line_hits(*matcher_of(r), text.substr(from, to - from));
+            lines.next = 0;
+            lines.base = from;
+            lines.searched = to;
+        }
+    }
+    return hit == text_not_found ? hit : hit + at;
 }
 
 // Likewise for the non-grip test (an empty string is never found, so with
@@ -122,12 +163,12 @@ bool fast_block(Run& r, std::span<char> block, std::size_t limit, std::size_t& d
     GripState& grip_state = r.st.get<GripStage>();
     const bool write_hits = !grip || (f.write_hits && !header_due(r));
     std::size_t at = 0;
+    LineHits lines;
     while (at < text.size()) {
         // The lines before the one holding the next occurrence of the key.
-        std::size_t hit = next_hit(r, text.substr(at));
+        const std::size_t hit = next_hit(r, text, at, lines);
         std::size_t line_start = text.size();
         if (hit != text_not_found) {
-            hit += at;
             const void* nl = hit > at ? ::memrchr(text.data() + at, '\n', hit - at) : nullptr;
             line_start = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1 : at;
         }
@@ -200,6 +241,7 @@ FastPath choose_fast_path(const Run& r) {
         f.fold = ignores_case(grip.mode);
         f.hit_decides = f.many ? any_hit_decides(grip.strings) : key_decides(f.key, grip.strings);
         f.write_hits = plain_output && !LineStages::any_active_except<GripStage, LetterCaseStage>(stages);
+        f.by_lines = f.many && f.hit_decides && f.write_hits && grip.window <= 0;
         return f;
     }
     const NonGripSettings& nongrip = stages.get<NonGripStage>();
@@ -213,6 +255,7 @@ FastPath choose_fast_path(const Run& r) {
         f.kind = FastKind::NonGrip;
         f.fold = nongrip.ignore_case;
         f.hit_decides = f.many ? any_hit_decides(nongrip.strings) : key_decides(f.key, nongrip.strings);
+        f.by_lines = f.many && f.hit_decides;
         return f;
     }
     if (!plain_but_limit || LineStages::any_active_except<LetterCaseStage>(stages)) return FastPath{};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <unordered_set>
 
 #include "text/block_scan.h"
@@ -25,6 +26,8 @@ struct MultiMatcher {
     std::vector<uint32_t> seen;
     uint32_t round = 0;
     std::size_t found = 0;
+
+    std::vector<uint32_t> line_hits;  // find_line_hits' answer
 };
 
 void MultiMatcherFree::operator()(MultiMatcher* m) const {
@@ -35,13 +38,14 @@ void MultiMatcherFree::operator()(MultiMatcher* m) const {
 
 namespace {
 // Runs answer with our own table, which compiles in microseconds. The
-// library finds the next of a few strings in a buffer several times as fast
-// (two strings: ten times), but loading it costs a few milliseconds, as
-// much as our table takes for a few megabytes: so a run's buffer search
-// moves to it after that much text, and only for up to a few dozen
-// strings, where it is the faster (docs/bench.md). Line by line our table
-// is as fast or faster.
-constexpr std::size_t library_most_strings = 32;
+// library finds a few strings in a buffer several times as fast (two
+// strings: three times as fast as our table's line-by-line scan of four
+// lines at once, ten times its single scan), but loading it costs a few
+// milliseconds, as much as our table takes for a few megabytes: so a run's
+// buffer search moves to it after that much text, and only for up to seven
+// strings; from eight on our table is as fast or faster (docs/bench.md).
+// Line by line our table is as fast or faster.
+constexpr std::size_t library_most_strings = 7;
 constexpr std::size_t library_after_bytes = 4 * 1024 * 1024;
 
 std::string folded(std::string_view s) {
@@ -193,4 +197,25 @@ std::size_t find_any(MultiMatcher& m, std::string_view text) {
     default:
         return find_in_block(text, m.strings[0], m.ignore_case);
     }
+}
+
+std::span<const uint32_t> find_line_hits(MultiMatcher& m, std::string_view text) {
+    m.line_hits.clear();
+    if (!m.library && m.engine == MatchEngine::Own && m.automaton.rest_of_line != 0 && !m.empty_everywhere) {
+        scan_line_hits(m.automaton, text, m.line_hits);
+        if (m.library_after > 0) count_searched(m, text.size());
+        return m.line_hits;
+    }
+    // Hit to hit, passing over the rest of each line found.
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t h = find_any(m, text.substr(at));
+        if (h == text_not_found) break;
+        const std::size_t place = at + h;
+        const void* nl = std::memchr(text.data() + place, '\n', text.size() - place);
+        m.line_hits.push_back(static_cast<uint32_t>(place));
+        if (!nl) break;
+        at = static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1;
+    }
+    return m.line_hits;
 }

@@ -11,7 +11,9 @@
 // used by one thread at a time.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,3 +70,10 @@ bool holds_all(MultiMatcher& m, std::string_view line);
 // so the line found is to be tested in full. When empty strings are found in
 // every line, the answer for a text that is not empty is 0.
 std::size_t find_any(MultiMatcher& m, std::string_view text);
+
+// For a text of whole lines (the last may lack its newline), when no string
+// holds a newline: each line that holds one of the strings, as the index of
+// a byte of an occurrence in it (of its first byte when an empty string is
+// found in every line), in order. The answer is the matcher's and
+// lasts until its next search. The text must be under 4 GiB.
+std::span<const uint32_t> find_line_hits(MultiMatcher& m, std::string_view text);

@@ -1,5 +1,8 @@
 #include "text/string_automaton.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "text/compare.h"
 
 StringAutomaton build_automaton(const std::vector<std::string_view>& strings, bool ignore_case) {
@@ -12,7 +15,11 @@ StringAutomaton build_automaton(const std::vector<std::string_view>& strings, bo
         }
     if (ignore_case)
         for (int c = 'a'; c <= 'z'; ++c) a.byte_class[c] = a.byte_class[c - 32];
+    // With 256 classes the newline is already alone in class 0.
+    const bool newline_in_strings = a.byte_class[static_cast<unsigned char>('\n')] != 0;
+    if (!newline_in_strings && a.classes < 256) a.byte_class[static_cast<unsigned char>('\n')] = static_cast<uint8_t>(a.classes++);
     const uint32_t k = a.classes;
+    const uint32_t newline = a.byte_class[static_cast<unsigned char>('\n')];
 
     // The trie, states by index; 0 in `go` is "no edge" (the root is nobody's child).
     std::vector<uint32_t> go(k, 0);
@@ -58,19 +65,26 @@ StringAutomaton build_automaton(const std::vector<std::string_view>& strings, bo
         }
     }
 
-    // Renumber: states without a match first (the root stays 0), then the rest.
+    // Renumber: states without a match first (the root stays 0), then the
+    // rest-of-line state when there is one, then the rest.
     std::vector<uint32_t> renumber(states);
     uint32_t next_index = 0;
     for (uint32_t s : order)
         if (!matches[s]) renumber[s] = next_index++;
+    const uint32_t rest = newline_in_strings ? 0 : next_index++;
     a.first_match = next_index * k;
     for (uint32_t s : order)
         if (matches[s]) renumber[s] = next_index++;
 
-    a.next.assign(states * k, 0);
-    a.end_length.assign(states, 0);
-    a.word.assign(states, -1);
-    a.more.assign(states, 0);
+    const std::size_t rows = next_index;
+    a.next.assign(rows * k, 0);
+    a.end_length.assign(rows, 0);
+    a.word.assign(rows, -1);
+    a.more.assign(rows, 0);
+    if (rest != 0) {
+        a.rest_of_line = rest * k;
+        for (uint32_t c = 0; c < k; ++c) a.next[rest * k + c] = c == newline ? 0 : rest * k;
+    }
     for (uint32_t s = 0; s < states; ++s) {
         const uint32_t r = renumber[s];
         for (uint32_t c = 0; c < k; ++c) a.next[r * k + c] = renumber[go[s * k + c]] * k;
@@ -79,4 +93,89 @@ StringAutomaton build_automaton(const std::vector<std::string_view>& strings, bo
         a.more[r] = renumber[more[s]];
     }
     return a;
+}
+
+namespace {
+
+// Ends a lane: the bytes of [p, end) from state s, one at a time; returns
+// the new end of its hits.
+uint32_t* finish_lane(const StringAutomaton& a, const unsigned char* base, const unsigned char* p,
+                      const unsigned char* end, uint32_t s, uint32_t* out) {
+    const uint32_t* next = a.next.data();
+    for (; p < end; ++p) {
+        s = next[s + a.byte_class[*p]];
+        if (s >= a.first_match) {
+            *out++ = static_cast<uint32_t>(p - base);
+            s = a.rest_of_line;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void scan_line_hits(const StringAutomaton& a, std::string_view text, std::vector<uint32_t>& hits) {
+    // A step of the table waits for the step before it, so one scan runs at
+    // the latency of a load per byte. Four stretches of whole lines, each
+    // from state 0 at a line start, are scanned side by side instead: the
+    // processor overlaps their look-ups.
+    constexpr int lanes = 4;
+    const auto* base = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    const unsigned char* from[lanes + 1];
+    from[0] = base;
+    from[lanes] = base + n;
+    for (int l = 1; l < lanes; ++l) {
+        const unsigned char* mid = std::max(base + n * l / lanes, from[l - 1]);
+        const void* nl = std::memchr(mid, '\n', static_cast<std::size_t>(base + n - mid));
+        from[l] = nl ? static_cast<const unsigned char*>(nl) + 1 : base + n;
+    }
+    std::size_t steps = n;
+    for (int l = 0; l < lanes; ++l) steps = std::min(steps, static_cast<std::size_t>(from[l + 1] - from[l]));
+
+    // A line that holds a string has a byte besides its newline, so a lane
+    // of L bytes has at most L / 2 + 1 hits: each lane gets that much room
+    // of `hits`, and the lanes are joined up at the end.
+    const std::size_t at = hits.size();
+    hits.resize(at + n / 2 + lanes);
+    uint32_t* out[lanes];
+    uint32_t* room[lanes];
+    for (int l = 0; l < lanes; ++l)
+        room[l] = out[l] = hits.data() + at + static_cast<std::size_t>(from[l] - base) / 2 + l;
+
+    const uint32_t* next = a.next.data();
+    const uint8_t* cls = a.byte_class;
+    const uint32_t bound = a.first_match, rest = a.rest_of_line;
+    const unsigned char *p0 = from[0], *p1 = from[1], *p2 = from[2], *p3 = from[3];
+    uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    uint32_t *o0 = out[0], *o1 = out[1], *o2 = out[2], *o3 = out[3];
+    for (std::size_t i = 0; i < steps; ++i) {
+        s0 = next[s0 + cls[p0[i]]];
+        s1 = next[s1 + cls[p1[i]]];
+        s2 = next[s2 + cls[p2[i]]];
+        s3 = next[s3 + cls[p3[i]]];
+        if (s0 >= bound) [[unlikely]] {
+            *o0++ = static_cast<uint32_t>(p0 + i - base);
+            s0 = rest;
+        }
+        if (s1 >= bound) [[unlikely]] {
+            *o1++ = static_cast<uint32_t>(p1 + i - base);
+            s1 = rest;
+        }
+        if (s2 >= bound) [[unlikely]] {
+            *o2++ = static_cast<uint32_t>(p2 + i - base);
+            s2 = rest;
+        }
+        if (s3 >= bound) [[unlikely]] {
+            *o3++ = static_cast<uint32_t>(p3 + i - base);
+            s3 = rest;
+        }
+    }
+    out[0] = finish_lane(a, base, from[0] + steps, from[1], s0, o0);
+    out[1] = finish_lane(a, base, from[1] + steps, from[2], s1, o1);
+    out[2] = finish_lane(a, base, from[2] + steps, from[3], s2, o2);
+    out[3] = finish_lane(a, base, from[3] + steps, from[4], s3, o3);
+    uint32_t* end = out[0];
+    for (int l = 1; l < lanes; ++l) end = std::copy(room[l], out[l], end);
+    hits.resize(static_cast<std::size_t>(end - hits.data()));
 }

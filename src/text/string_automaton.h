@@ -22,6 +22,12 @@ struct StringAutomaton {
     std::vector<int32_t> word;         // per state index: the string ending exactly there, or -1
     std::vector<uint32_t> more;        // per state index: the next state on its chain of
                                        // shorter strings ending there (0: none)
+    // The newline has a class of its own. When no string holds one, every
+    // line starts in state 0, and this state (an offset, below first_match,
+    // never reached by a string) passes over the rest of a line once it
+    // holds a string: scan_line_hits runs several lines at a time with it.
+    // 0 when some string holds a newline.
+    uint32_t rest_of_line = 0;
 };
 
 // The strings must be distinct (after folding, when case is ignored) and
@@ -45,6 +51,12 @@ bool scan_automaton(const StringAutomaton& a, std::string_view text, Found&& fou
     }
     return false;
 }
+
+// For a text of whole lines (the last may lack its newline), when no string
+// holds a newline (rest_of_line set): appends to `hits`, in order, for each
+// line that holds one of the strings, the index of the last byte of the
+// first occurrence that ends in it. The text must be under 4 GiB.
+void scan_line_hits(const StringAutomaton& a, std::string_view text, std::vector<uint32_t>& hits);
 
 // Calls each(string) for every string that ends in the state (the state's
 // own and the shorter ones that are suffixes of it) until each returns true.

@@ -19,7 +19,7 @@
 
 namespace {
 
-// About 300 KB of lines of many lengths; some hold the key in one case or
+// About 500 KB of lines of many lengths; some hold the key in one case or
 // another, some are blank, some hold OTHER, and long runs of the key with
 // no line end lie across the reader's buffer ends.
 std::string input_text(std::size_t seed) {
@@ -40,6 +40,10 @@ std::string input_text(std::size_t seed) {
         if (k % 701 == 0) line = std::string(3500, 'q') + "NEEDLE" + line;  // wider than -j10 allows
         in += line + "\n";
     }
+    // Short lines that each end in a key: a search that took the buffer in
+    // pieces not ending at a line end would cut keys in two.
+    for (std::size_t k = 0; k < 8000; ++k)
+        in += std::string(k % 40, static_cast<char>('a' + k % 26)) + (k % 3 ? "OTHER\n" : "NEEDLE\n");
     // Ctrl-Z ends the input: what follows is never read.
     in += "last NEEDLE OTHER\r\n\x1a" "NEEDLE OTHER after it\n";
     return in;

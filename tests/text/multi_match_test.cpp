@@ -71,6 +71,35 @@ void expect_buffer_search(MultiMatcher& m, const Strings& strings, std::string_v
     EXPECT_TRUE(occurrence) << what << " start " << got << " end " << end;
 }
 
+// With no string holding a newline, find_line_hits names, in order, a byte
+// of an occurrence in each line of the text (as split at its newlines) that
+// holds one of the strings, and no other line.
+void expect_line_hits(MultiMatcher& m, const Strings& strings, std::string_view text, bool ignore_case,
+                      EmptyString empty, const std::string& what) {
+    bool has_empty = false;
+    for (const std::string& s : strings) {
+        if (s.find('\n') != std::string::npos) return;
+        has_empty |= s.empty();
+    }
+    std::vector<std::size_t> expected;  // line starts
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t nl = text.find('\n', at);
+        const std::size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
+        if (per_string(strings, text.substr(at, end - at), ignore_case, empty, false)) expected.push_back(at);
+        at = end;
+    }
+    std::vector<std::size_t> got;
+    for (const uint32_t h : find_line_hits(m, text)) {
+        ASSERT_LT(h, text.size()) << what;
+        if (!has_empty) {
+            EXPECT_NE(text[h], '\n') << what << " hit " << h;
+        }
+        const std::size_t nl = h == 0 ? std::string_view::npos : text.rfind('\n', h - 1);
+        got.push_back(nl == std::string_view::npos ? 0 : nl + 1);
+    }
+    EXPECT_EQ(got, expected) << what;
+}
+
 std::string show(const Strings& strings, std::string_view line) {
     std::string out = "strings:";
     for (const std::string& s : strings) out += " [" + s + "]";
@@ -93,6 +122,7 @@ void expect_same_everywhere(const Strings& strings, const std::vector<std::strin
                         << how << "all " << show(strings, line);
                 }
                 expect_buffer_search(*m, strings, buffer, ignore_case, empty, how + show(strings, buffer));
+                expect_line_hits(*m, strings, buffer, ignore_case, empty, how + show(strings, buffer));
             }
 }
 
@@ -242,6 +272,42 @@ TEST(MultiMatch, ThousandWordsOnLongLines) {
     expect_same_everywhere(Strings(words.begin(), words.begin() + 3), lines, buffer);
 }
 
+// Lines listed four stretches at a time: texts of many lines, where a
+// stretch's last lines run on alone, lines hold a string at their first or
+// last byte, and a text ends without its newline.
+TEST(MultiMatch, LineHitsOfManyLinesAgainstLineByLine) {
+    std::mt19937 rng(4);
+    Strings words;
+    for (int i = 0; i < 300; ++i) {
+        std::string w(2 + rng() % 5, 'a');
+        for (char& c : w) c = static_cast<char>('a' + rng() % 26);
+        words.push_back(w);
+    }
+    for (int round = 0; round < 40; ++round) {
+        std::string text;
+        const std::size_t lines = 1 + rng() % 400;
+        for (std::size_t i = 0; i < lines; ++i) {
+            std::string line(rng() % (round % 5 == 0 ? 200 : 30), 'x');
+            for (char& c : line) c = rng() % 6 ? static_cast<char>('a' + rng() % 26) : ' ';
+            if (rng() % 4 == 0) {
+                const std::string& w = words[rng() % words.size()];
+                if (rng() % 2) line.insert(0, w);
+                else line += w;
+            }
+            text += line + (i + 1 < lines || rng() % 2 ? "\n" : "");
+        }
+        const std::size_t count = round % 2 ? words.size() : 2 + rng() % 10;
+        const Strings strings(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(count));
+        for (MatchEngine engine : engines)
+            for (bool ignore_case : {false, true}) {
+                MultiMatcherPtr m = build_multi_matcher(strings, {ignore_case, EmptyString::NeverFound, engine});
+                expect_line_hits(*m, strings, text, ignore_case, EmptyString::NeverFound,
+                                 std::string(engine_name(engine)) + " round " + std::to_string(round));
+            }
+        if (HasFailure()) break;
+    }
+}
+
 TEST(MultiMatch, RunsChooseTheSingleSearchForOneOursForMore) {
     EXPECT_EQ(matcher_engine(*build_multi_matcher({"a", "A"}, {true})), MatchEngine::Single);
     EXPECT_EQ(matcher_engine(*build_multi_matcher({"a", "", "a"}, {})), MatchEngine::Single);
@@ -254,7 +320,7 @@ TEST(MultiMatch, RunsChooseTheSingleSearchForOneOursForMore) {
 }
 
 // The buffer search of a run moves to the library after a few megabytes
-// searched, with up to 32 strings (counted once with case ignored), and
+// searched, with up to 7 strings (counted once with case ignored), and
 // answers as before.
 TEST(MultiMatch, RunsSearchBuffersWithTheLibraryAfterAFewMegabytes) {
     const std::string text = std::string(5 * 1024 * 1024, 'x') + "w1\n";
@@ -264,13 +330,13 @@ TEST(MultiMatch, RunsSearchBuffersWithTheLibraryAfterAFewMegabytes) {
         bool ignore_case;
         MatchEngine after;
     } cases[] = {{2, false, MatchEngine::Library},
-                 {32, false, MatchEngine::Library},
-                 {33, false, MatchEngine::Own},
-                 {33, true, MatchEngine::Library}};  // W32 and w31 are one
+                 {7, false, MatchEngine::Library},
+                 {8, false, MatchEngine::Own},
+                 {8, true, MatchEngine::Library}};  // W6 and w6 are one
     for (const auto& c : cases) {
         Strings strings;
         for (std::size_t k = 0; k < c.count; ++k) strings.push_back("w" + std::to_string(k));
-        if (c.ignore_case) strings.back() = "W31";
+        if (c.ignore_case) strings.back() = "W6";
         MultiMatcherPtr m = build_multi_matcher(strings, {c.ignore_case});
         EXPECT_EQ(buffer_search_engine(*m), MatchEngine::Own);
         // Searched a buffer at a time, as the fast path does.
