@@ -1,6 +1,8 @@
 // The many-string matcher against the per-string tests it stands in for:
 // holds_any and holds_all against nongrip_test and grip_test (modes 1 and
-// 3) on every engine, and find_any against the earliest end of any string.
+// 3) on every engine, find_any against the earliest end of any string, and,
+// when no string holds a newline, find_line_hits against holds_any line by
+// line.
 //
 // Input: byte 0 picks case folding (bit 0) and the empty-string rule (bit
 // 1); the rest is strings separated by zero bytes, then, after a pair of
@@ -39,16 +41,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         at = end;
     }
 
-    bool has_empty = false;
+    bool has_empty = false, has_newline = false;
     std::size_t earliest = std::string_view::npos;
     for (const std::string& s : strings) {
         has_empty |= s.empty();
+        has_newline |= s.find('\n') != std::string::npos;
         const std::size_t at = find_text(text, s, fold);
         if (at != text_not_found) earliest = std::min(earliest, at + s.size());
     }
 
     for (MatchEngine engine : {MatchEngine::Chosen, MatchEngine::Library, MatchEngine::Own}) {
         MultiMatcherPtr m = build_multi_matcher(strings, {fold, empty, engine});
+        std::vector<bool> held;
+        for (std::string_view line : lines) held.push_back(holds_any(*m, line));
+        if (!has_newline) {
+            // Each hit names a line that holds a string, each such line once, in order.
+            std::size_t line = 0, line_end = 0;
+            for (const uint32_t h : find_line_hits(*m, text)) {
+                FUZZ_CHECK(h < text.size());
+                std::size_t start = line_end;
+                while (line < lines.size() && start + lines[line].size() <= h) {
+                    FUZZ_CHECK(!held[line]);
+                    start += lines[line++].size();
+                }
+                FUZZ_CHECK(line < lines.size() && held[line]);
+                line_end = start + lines[line++].size();
+            }
+            for (; line < lines.size(); ++line) FUZZ_CHECK(!held[line]);
+        }
         for (std::string_view line : lines)
             for (bool all : {false, true}) {
                 const bool want = empty == EmptyString::InEveryLine ? grip_test(line, strings, fold ? 3 : 1, all)

@@ -13,6 +13,7 @@
 
 #include "io/break_flag.h"
 #include "io/counted_alloc.h"
+#include "io/cpu_features.h"
 #include "io/file_errors.h"
 #include "io/sys_io.h"
 
@@ -64,13 +65,16 @@ bool capacity_reached = false;
 ReadWaitHook wait_hook = nullptr;
 
 // Standard input outlives every run (what one run has read ahead belongs to
-// the next), so its stream buffer is process-wide: allocated on the first
-// read of any input and kept until the process ends.
+// the next), so its stream buffer is process-wide: allocated on its first
+// read and kept until the process ends. A run that reads only named files
+// never sets it up (a mapping and the look at standard input saved).
 TextInput stdin_state;
 TextInput* const stdin_input = &stdin_state;
 
-void ensure_process_state() {
-    if (stdin_state.buf) return;
+// Named files get their buffer when opened: only standard input comes here
+// without one.
+void ensure_buffer(TextInput& in) {
+    if (in.buf || &in != stdin_input) return;
     stdin_state.fd = 0;
     stdin_state.buf = allocate_stream_buffer();
     // A regular file on standard input never makes a read wait, so the
@@ -134,11 +138,7 @@ const char* first_text_mode_byte_sse2(const char* p, std::size_t n) {
 
 const char* first_text_mode_byte(const char* p, std::size_t n) {
 #if defined(__x86_64__)
-    static const bool wide = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return wide ? first_text_mode_byte_avx2(p, n) : first_text_mode_byte_sse2(p, n);
+    return vector_width() != VectorWidth::Sse2 ? first_text_mode_byte_avx2(p, n) : first_text_mode_byte_sse2(p, n);
 #else
     return first_text_mode_byte_scalar(p, n, 0);
 #endif
@@ -252,8 +252,8 @@ bool open_text_file(TextInput& in, const char* path) {
     return true;
 }
 
-// The buffer comes with the first read (ensure_process_state in read_line
-// and buffered_lines): a run that reads no line allocates nothing here.
+// The buffer comes with the first read (ensure_buffer in read_line and
+// buffered_lines): a run that reads no line allocates nothing here.
 TextInput& standard_input() {
     stdin_state.fd = 0;
     return *stdin_input;
@@ -267,7 +267,7 @@ void close_text_input(TextInput& in) {
 }
 
 bool read_line(TextInput& in, std::string_view& line) {
-    ensure_process_state();
+    ensure_buffer(in);
     const std::size_t limit = width > 0 ? static_cast<std::size_t>(width) : 1;
     for (;;) {
         std::size_t have = in.end - in.pos;
@@ -293,7 +293,7 @@ bool read_line(TextInput& in, std::string_view& line) {
     return false;
 }
 std::span<char> buffered_lines(TextInput& in) {
-    ensure_process_state();
+    ensure_buffer(in);
     const std::size_t limit = width > 0 ? static_cast<std::size_t>(width) : 1;
     for (;;) {
         char* start = in.buf + in.pos;

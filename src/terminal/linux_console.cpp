@@ -295,7 +295,9 @@ int64_t now_ms() {
     return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-const int64_t start_ms = now_ms();
+// Ticks count from the first call: only their differences are used, and a
+// run that never asks for the time does not look at the clock.
+int64_t start_ms = -1;
 
 // Sleeps up to ms; a break signal ends the sleep early.
 void wait_ms(int64_t ms) {
@@ -468,7 +470,9 @@ public:
     }
 
     uint32_t clock_ticks() override {
-        return static_cast<uint32_t>((now_ms() - start_ms) * 182 / 10000);
+        const int64_t now = now_ms();
+        if (start_ms < 0) start_ms = now;
+        return static_cast<uint32_t>((now - start_ms) * 182 / 10000);
     }
 
     void break_check_on() override {

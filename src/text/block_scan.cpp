@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "io/cpu_features.h"
 #include "text/compare.h"
 
 #include "text/byte_rarity.h"
@@ -69,11 +70,7 @@ std::size_t count_newlines_narrow(const char* p, std::size_t n) {
 
 std::size_t count_newlines(const char* p, std::size_t n) {
 #if defined(__x86_64__)
-    static const bool wide = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    if (wide) return count_newlines_avx2(p, n);
+    if (vector_width() != VectorWidth::Sse2) return count_newlines_avx2(p, n);
 #endif
     return count_newlines_narrow(p, n);
 }
@@ -280,19 +277,17 @@ __attribute__((target("avx512f,avx512bw"))) std::size_t scan_avx512(Probe& pr, s
 }
 #endif
 
-// The widest scan this processor runs, chosen once.
+// The widest scan this processor runs.
 ScanFn pick_scan() {
-    static const ScanFn chosen = [] {
 #if defined(__x86_64__)
-        __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx512bw")) return &scan_avx512;
-        if (__builtin_cpu_supports("avx2")) return &scan_avx2;
-        return &scan_sse2;
+    switch (vector_width()) {
+    case VectorWidth::Avx512bw: return &scan_avx512;
+    case VectorWidth::Avx2: return &scan_avx2;
+    default: return &scan_sse2;
+    }
 #else
-        return &scan_scalar;
+    return &scan_scalar;
 #endif
-    }();
-    return chosen;
 }
 
 }  // namespace

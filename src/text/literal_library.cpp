@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "io/shared_lib.h"
+#include "text/compare.h"
 
 namespace {
 
@@ -99,7 +100,31 @@ struct LiteralSet {
     std::size_t longest = 1;  // the longest string's length
 };
 
+namespace {
+
+// Whether a string holds a long run of one byte (of one letter, either case,
+// when case is ignored). Hyperscan 5.4.0 misses about half the occurrences
+// of a string holding a run of 33 or more of one byte when other strings
+// share its set (measured on random sets of 2 to 7 strings: from runs of 34
+// on, 40 to 55 percent of the answers wrong; none wrong for runs of 32 or
+// less, or for two or three different bytes repeated up to 65 bytes). Such
+// sets stay with our own table; the bound keeps well clear of the fault.
+bool has_long_run(std::string_view s, bool ignore_case) {
+    constexpr std::size_t longest_run = 16;
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const bool same = i > 0 && (ignore_case ? fold_char(s[i]) == fold_char(s[i - 1]) : s[i] == s[i - 1]);
+        run = same ? run + 1 : 1;
+        if (run > longest_run) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 LiteralSet* compile_literal_set(const std::vector<std::string_view>& strings, bool ignore_case) {
+    for (std::string_view s : strings)
+        if (has_long_run(s, ignore_case)) return nullptr;
     const LiteralApi* api = literal_api();
     if (!api || strings.empty() || strings.size() > UINT_MAX) return nullptr;
     std::vector<const char*> texts;

@@ -201,6 +201,7 @@ std::size_t find_any(MultiMatcher& m, std::string_view text) {
 
 std::span<const uint32_t> find_line_hits(MultiMatcher& m, std::string_view text) {
     m.line_hits.clear();
+    if (text.empty()) return m.line_hits;
     if (!m.library && m.engine == MatchEngine::Own && m.automaton.rest_of_line != 0 && !m.empty_everywhere) {
         scan_line_hits(m.automaton, text, m.line_hits);
         if (m.library_after > 0) count_searched(m, text.size());

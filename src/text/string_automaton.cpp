@@ -120,6 +120,7 @@ void scan_line_hits(const StringAutomaton& a, std::string_view text, std::vector
     // from state 0 at a line start, are scanned side by side instead: the
     // processor overlaps their look-ups.
     constexpr int lanes = 4;
+    if (text.empty()) return;  // its data may be null
     const auto* base = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     const unsigned char* from[lanes + 1];

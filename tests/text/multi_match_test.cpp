@@ -272,6 +272,31 @@ TEST(MultiMatch, ThousandWordsOnLongLines) {
     expect_same_everywhere(Strings(words.begin(), words.begin() + 3), lines, buffer);
 }
 
+// The string-set library missed about half the occurrences of a string
+// holding a run of over 32 of one byte when it shared its set with another
+// string: such sets never reach it, even when it is asked for, and every
+// engine finds them.
+TEST(MultiMatch, StringWithALongRunOfOneByteIsNotMissed) {
+    const struct {
+        Strings strings;
+        bool ignore_case;
+        MatchEngine library_engine;  // what a matcher that asks for the library gets
+    } cases[] = {
+        {{"zz", "abcd" + std::string(40, 'q')}, false, MatchEngine::Own},
+        {{"zz", "ab" + std::string(20, 'q') + std::string(20, 'Q')}, true, MatchEngine::Own},
+        {{"zz", "ab" + std::string(16, 'q') + std::string(16, 'Q')}, false, MatchEngine::Library},
+        {{"zz", "abcd" + std::string(16, 'q')}, false, MatchEngine::Library},
+    };
+    for (const auto& c : cases) {
+        const std::string line = "abc " + c.strings[1] + "'xyz\n";
+        expect_same_everywhere(c.strings, {line, "abc\n"}, line + "abc\n" + line);
+        EXPECT_EQ(matcher_engine(*build_multi_matcher(c.strings, {c.ignore_case, EmptyString::NeverFound,
+                                                                  MatchEngine::Library})),
+                  c.library_engine)
+            << c.strings[1];
+    }
+}
+
 // Lines listed four stretches at a time: texts of many lines, where a
 // stretch's last lines run on alone, lines hold a string at their first or
 // last byte, and a text ends without its newline.
@@ -303,6 +328,7 @@ TEST(MultiMatch, LineHitsOfManyLinesAgainstLineByLine) {
                 MultiMatcherPtr m = build_multi_matcher(strings, {ignore_case, EmptyString::NeverFound, engine});
                 expect_line_hits(*m, strings, text, ignore_case, EmptyString::NeverFound,
                                  std::string(engine_name(engine)) + " round " + std::to_string(round));
+                EXPECT_TRUE(find_line_hits(*m, std::string_view()).empty());  // no text, not even its address
             }
         if (HasFailure()) break;
     }
