@@ -1,8 +1,9 @@
 // The many-string matcher of our own (see multi_match.h): an Aho-Corasick
 // automaton made into a full transition table over byte classes, so a scan
 // is one table look-up and one comparison per byte whatever the number of
-// strings. Bytes that occur in no string share one class, which keeps the
-// table small (a thousand words take a few megabytes at most).
+// strings. Bytes that occur in no string share one class (except the newline,
+// see rest_of_line), which keeps the table small (a thousand words take a
+// few megabytes at most).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +11,7 @@
 #include <vector>
 
 struct StringAutomaton {
-    uint32_t classes = 1;          // byte classes; class 0 is every byte in no string
+    uint32_t classes = 1;          // byte classes; class 0 is every other byte in no string
     uint8_t byte_class[256] = {};  // folded letters share their class when case is ignored
     // next[s + c]: the state after state s (an offset: index times classes)
     // reads a byte of class c.
