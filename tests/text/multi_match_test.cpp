@@ -100,6 +100,17 @@ void expect_line_hits(MultiMatcher& m, const Strings& strings, std::string_view 
     EXPECT_EQ(got, expected) << what;
 }
 
+// Words of small letters, of shortest to longest letters.
+Strings random_words(std::mt19937& rng, int count, unsigned shortest, unsigned longest) {
+    Strings words;
+    for (int i = 0; i < count; ++i) {
+        std::string w(shortest + rng() % (longest - shortest + 1), 'a');
+        for (char& c : w) c = static_cast<char>('a' + rng() % 26);
+        words.push_back(w);
+    }
+    return words;
+}
+
 std::string show(const Strings& strings, std::string_view line) {
     std::string out = "strings:";
     for (const std::string& s : strings) out += " [" + s + "]";
@@ -250,12 +261,7 @@ TEST(MultiMatch, FewStringsInLongLinesAtEveryStartAddress) {
 // changes nothing in the answers.
 TEST(MultiMatch, ThousandWordsOnLongLines) {
     std::mt19937 rng(1000);
-    Strings words;
-    for (int i = 0; i < 1000; ++i) {
-        std::string w(3 + rng() % 6, 'a');
-        for (char& c : w) c = static_cast<char>('a' + rng() % 26);
-        words.push_back(w);
-    }
+    const Strings words = random_words(rng, 1000, 3, 8);
     std::vector<std::string> lines;
     for (int i = 0; i < 6; ++i) {
         std::string line(20000, 'q');
@@ -302,12 +308,7 @@ TEST(MultiMatch, StringWithALongRunOfOneByteIsNotMissed) {
 // last byte, and a text ends without its newline.
 TEST(MultiMatch, LineHitsOfManyLinesAgainstLineByLine) {
     std::mt19937 rng(4);
-    Strings words;
-    for (int i = 0; i < 300; ++i) {
-        std::string w(2 + rng() % 5, 'a');
-        for (char& c : w) c = static_cast<char>('a' + rng() % 26);
-        words.push_back(w);
-    }
+    const Strings words = random_words(rng, 300, 2, 6);
     for (int round = 0; round < 40; ++round) {
         std::string text;
         const std::size_t lines = 1 + rng() % 400;
