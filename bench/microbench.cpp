@@ -277,11 +277,17 @@ std::vector<std::string> word_set(std::size_t n) {
 
 MatchEngine engine_arg(int64_t a) { return a == 0 ? MatchEngine::Library : MatchEngine::Own; }
 
+// The matcher the multi-string benchmarks' arguments ask for: arg 0 the
+// engine, arg 1 the number of words, arg 2 case ignored.
+MultiMatcherPtr matcher_for(const benchmark::State& state) {
+    return build_multi_matcher(word_set(static_cast<std::size_t>(state.range(1))),
+                               {state.range(2) != 0, EmptyString::NeverFound, engine_arg(state.range(0))});
+}
+
 // find_any over the whole text from hit to hit: arg 0 the engine (0 the
 // library, 1 our own), arg 1 the number of words, arg 2 case ignored.
 void BM_MultiFindAny(benchmark::State& state) {
-    MultiMatcherPtr m = build_multi_matcher(word_set(static_cast<std::size_t>(state.range(1))),
-                                            {state.range(2) != 0, EmptyString::NeverFound, engine_arg(state.range(0))});
+    MultiMatcherPtr m = matcher_for(state);
     const std::string_view text = vocabulary().text;
     for (auto _ : state) {
         std::size_t hits = 0, at = 0;
@@ -301,8 +307,7 @@ BENCHMARK(BM_MultiFindAny)->ArgsProduct({{0, 1}, {2, 10, 30, 100, 1000}, {0, 1}}
 // as the fast path gives them: arg 0 the engine, arg 1 the number of
 // words, arg 2 case ignored.
 void BM_MultiLineHits(benchmark::State& state) {
-    MultiMatcherPtr m = build_multi_matcher(word_set(static_cast<std::size_t>(state.range(1))),
-                                            {state.range(2) != 0, EmptyString::NeverFound, engine_arg(state.range(0))});
+    MultiMatcherPtr m = matcher_for(state);
     const std::string_view text = vocabulary().text;
     for (auto _ : state) {
         std::size_t hits = 0, at = 0;
@@ -321,8 +326,7 @@ BENCHMARK(BM_MultiLineHits)->ArgsProduct({{0, 1}, {2, 4, 6, 8, 10, 30, 100, 1000
 
 // holds_any and holds_all line by line (arg 3: 1 all-mode).
 void BM_MultiPerLine(benchmark::State& state) {
-    MultiMatcherPtr m = build_multi_matcher(word_set(static_cast<std::size_t>(state.range(1))),
-                                            {state.range(2) != 0, EmptyString::NeverFound, engine_arg(state.range(0))});
+    MultiMatcherPtr m = matcher_for(state);
     const bool all = state.range(3) != 0;
     for (auto _ : state) {
         std::size_t hits = 0;

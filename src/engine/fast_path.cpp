@@ -62,36 +62,39 @@ struct LineHits {
 // matcher's four lanes, small enough that the list stays small.
 constexpr std::size_t line_hits_stretch = 16 * 1024;
 
+// The next listed hit at or after `at` (an index of text), listing the
+// next stretch of whole lines when the list is used up; text_not_found
+// when no line from `at` on holds a string.
+std::size_t next_listed_hit(MultiMatcher& m, std::string_view text, std::size_t at, LineHits& lines) {
+    for (;;) {
+        while (lines.next < lines.hits.size()) {
+            const std::size_t h = lines.base + lines.hits[lines.next++];
+            if (h >= at) return h;
+        }
+        const std::size_t from = std::max(at, lines.searched);
+        if (from >= text.size()) return text_not_found;
+        std::size_t to = text.size();
+        if (text.size() - from > line_hits_stretch) {
+            const void* nl = std::memchr(text.data() + from + line_hits_stretch, '\n',
+                                         text.size() - from - line_hits_stretch);
+            if (nl) to = static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1;
+        }
+        lines.hits = find_line_hits(m, text.substr(from, to - from));
+        lines.next = 0;
+        lines.base = from;
+        lines.searched = to;
+    }
+}
+
 // The place in text[at, ...) from which the line holding it is to be
 // tested, as an index of text: the next occurrence of the key or of any of
-// the stage's strings, or text_not_found.
+// the stage's strings (a plain-string mode: the stage has a matcher), or
+// text_not_found.
 std::size_t next_hit(Run& r, std::string_view text, std::size_t at, LineHits& lines) {
     const FastPath& f = r.fast;
-    std::size_t hit = text_not_found;
-    if (!f.many) {
-        hit = find_in_block(text.substr(at), f.key, f.fold);
-    } else if (!f.by_lines) {
-        hit = find_any(*matcher_of(r), text.substr(at));  // a plain-string mode: there is one
-    } else {
-        for (;;) {
-            while (lines.next < lines.hits.size()) {
-                const std::size_t h = lines.base + lines.hits[lines.next++];
-                if (h >= at) return h;
-            }
-            const std::size_t from = std::max(at, lines.searched);
-            if (from >= text.size()) return text_not_found;
-            std::size_t to = text.size();
-            if (text.size() - from > line_hits_stretch) {
-                const void* nl = std::memchr(text.data() + from + line_hits_stretch, '\n',
-                                             text.size() - from - line_hits_stretch);
-                if (nl) to = static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1;
-            }
-            lines.hits = find_line_hits(*matcher_of(r), text.substr(from, to - from));
-            lines.next = 0;
-            lines.base = from;
-            lines.searched = to;
-        }
-    }
+    if (f.by_lines) return next_listed_hit(*matcher_of(r), text, at, lines);
+    const std::string_view rest = text.substr(at);
+    const std::size_t hit = f.many ? find_any(*matcher_of(r), rest) : find_in_block(rest, f.key, f.fold);
     return hit == text_not_found ? hit : hit + at;
 }
 

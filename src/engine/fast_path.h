@@ -29,9 +29,9 @@ struct FastPath {
     // newline (an occurrence then lies whole in the line it starts in).
     bool hit_decides = false;
     // With `many` and `hit_decides`, unless every hit hands the next lines
-    // to the ordinary pass (a grip window, or Grip without write_hits): the matcher lists the lines
-    // holding a string in a stretch of the buffer at a time, which it
-    // searches several lines at once.
+    // to the ordinary pass (a grip window, or Grip without write_hits): the
+    // matcher lists the lines holding a string a stretch of the buffer at a
+    // time, searching several lines at once.
     bool by_lines = false;
 };
 
