@@ -13,7 +13,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "text/block_scan.h"
+#include "text/block_search.h"
+#include "text/case_block.h"
+#include "text/line_count.h"
 #include "text/line.h"
 #include "io/line_reader.h"
 #include "output/composer.h"

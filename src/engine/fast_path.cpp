@@ -9,7 +9,9 @@
 #include "engine/line_loop.h"
 #include "io/break_flag.h"
 #include "io/line_reader.h"
-#include "text/block_scan.h"
+#include "text/block_search.h"
+#include "text/case_block.h"
+#include "text/line_count.h"
 #include "text/compare.h"
 
 namespace {

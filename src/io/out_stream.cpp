@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "io/break_flag.h"
+#include "io/error_message.h"
 #include "io/process_end.h"
 #include "io/sys_io.h"
 
@@ -98,10 +99,6 @@ char std_err_buffer[out_buffer_size];
 OutStream std_out_stream{1, false, std_out_buffer, 0, out_buffer_size};
 OutStream std_err_stream{2, false, std_err_buffer, 0, out_buffer_size};
 
-void append(char* msg, std::size_t cap, std::size_t& len, const char* text) {
-    while (*text && len < cap) msg[len++] = *text++;
-}
-
 // Ends the process after a failed write or close of `out` (see the header).
 // Nothing is allocated here: memory may be what ran out.
 void fail_output(OutStream& out, int error) {
@@ -110,13 +107,8 @@ void fail_output(OutStream& out, int error) {
     forget(out);
     if (error == EPIPE) fail_with_message(nullptr, 0);
     char msg[512];
-    std::size_t len = 0;
-    append(msg, sizeof msg - 1, len, "vorel: ");
-    append(msg, sizeof msg - 1, len, out.name.empty() ? "standard output" : out.name.c_str());
-    append(msg, sizeof msg - 1, len, ": ");
-    append(msg, sizeof msg - 1, len, std::strerror(error));
-    msg[len++] = '\n';
-    fail_with_message(msg, len);
+    const char* name = out.name.empty() ? "standard output" : out.name.c_str();
+    fail_with_message(msg, format_error_message(msg, sizeof msg, name, std::strerror(error)));
 }
 
 // Writes `first` and then `second` (either may be empty) in as few calls

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "io/sys_io.h"
+#include "io/write_fully.h"
 
 namespace {
 

@@ -1,10 +1,8 @@
 // The system calls every part of vorel makes the same way: an open that a
 // signal interrupted is made again unless the signal was a break (an open
 // can wait for ever: a FIFO without its other end), an open that finds no
-// descriptor left
-// ends the process (see io/file_errors.h), and a write goes on until
-// everything is out. Nothing here allocates, so the allocator's own failure
-// path may use write_fully.
+// descriptor left ends the process (see io/file_errors.h), and a write goes
+// on until everything is out (io/write_fully.h).
 #pragma once
 #include <cerrno>
 #include <cstddef>
@@ -14,6 +12,7 @@
 
 #include "io/break_flag.h"
 #include "io/file_errors.h"
+#include "io/write_fully.h"
 
 // open(2) and openat(2), made again while a signal interrupts them; -1 with
 // errno set on failure. A break ends the process there (see
@@ -37,17 +36,4 @@ inline int openat_retrying(int dir, const char* name, int flags, mode_t mode = 0
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) fail_if_out_of_descriptors(name);
     return fd;
-}
-
-// Writes all n bytes, again after an interruption; false when a write fails
-// or writes nothing.
-inline bool write_fully(int fd, const char* data, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, data, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        data += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
 }

@@ -1,6 +1,6 @@
 #include "stages/letter_case.h"
 
-#include "text/block_scan.h"
+#include "text/case_block.h"
 
 namespace {
 

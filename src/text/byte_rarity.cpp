@@ -1,6 +1,6 @@
 #include "text/byte_rarity.h"
 
-#include "text/compare.h"
+#include "text/ascii_case.h"
 
 namespace {
 

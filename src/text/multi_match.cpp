@@ -5,7 +5,7 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "text/block_scan.h"
+#include "text/block_search.h"
 #include "text/compare.h"
 #include "text/literal_library.h"
 #include "text/string_automaton.h"

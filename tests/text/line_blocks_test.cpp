@@ -5,7 +5,9 @@
 #include <random>
 #include <string>
 
-#include "text/block_scan.h"
+#include "text/block_search.h"
+#include "text/case_block.h"
+#include "text/line_count.h"
 #include "text/compare.h"
 
 namespace {
