@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "engine/run_filter.h"
-#include "cli/invocation.h"
+#include "cli/segments.h"
 #include "fuzz_support.h"
 #include "io/counted_alloc.h"
 #include "io/line_reader.h"

@@ -1,6 +1,6 @@
 #include "cli/command_files.h"
 
-#include "cli/invocation.h"
+#include "cli/segments.h"
 #include "io/line_reader.h"
 #include "inputs/file_names.h"
 #include "io/process_end.h"

@@ -5,8 +5,8 @@
 #include "console/screen.h"
 #include "env/env_pending.h"
 #include "help/help.h"
-#include "engine/run_filter.h"
 #include "cli/command_files.h"
+#include "cli/segments.h"
 #include "io/file_errors.h"
 #include "io/process_end.h"
 #include "io/line_reader.h"
@@ -18,26 +18,6 @@ OptList build_shorthand_list(char** envp) {
         if (std::strncmp(*e, key, sizeof key - 1) == 0)
             return split_to_list(std::string(*e + sizeof key - 1), ';', 0);
     return {};
-}
-
-int16_t run_segments(const ArgList& args, const OptList& shorthand) {
-    std::size_t option_count = count_option_strings(args);
-    OptionScanner scan;
-    std::size_t previous = 0;
-    int16_t result = 0;
-    for (;;) {
-        std::size_t index = 0, offset = 0;
-        bool hit = find_option_letter(scan, args, option_count, ';', index, offset);
-        std::size_t cut = hit ? index : args.size() - 1;
-        ArgList segment;
-        segment.reserve(cut - previous + 1);
-        segment.push_back(args[0]);
-        for (std::size_t i = previous + 1; i <= cut; ++i) segment.push_back(args[i]);
-        result = run_filter(segment, shorthand);
-        previous = cut;
-        if (!hit) break;
-    }
-    return result;
 }
 
 int vorel_main(int argc, char** argv, char** envp) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/line_loop.h"
 #include "io/break_flag.h"
 #include "io/line_reader.h"
 #include "text/block_search.h"
@@ -126,8 +125,7 @@ bool any_hit_decides(const std::vector<std::string>& strings) {
 }
 
 void count_in(Run& r, std::size_t n) {
-    r.c.lines_in += static_cast<int32_t>(n);
-    r.c.lines_in_file += static_cast<int32_t>(n);
+    count_lines_in(r.c, static_cast<int32_t>(n));
     r.line_accepted = true;
 }
 
@@ -135,12 +133,9 @@ void count_in(Run& r, std::size_t n) {
 void write_plain(Run& r, char* text, std::size_t bytes, std::size_t lines) {
     if (r.fast.case_change) convert_case_block(text, bytes, r.fast.case_change == 1);
     out_write_block(*r.routing.output, text, bytes);
-    r.c.lines_out += static_cast<int32_t>(lines);
-    r.c.lines_out_file += static_cast<int32_t>(lines);
-    r.c.lines_written += static_cast<int32_t>(lines);
+    count_lines_out(r.c, static_cast<int32_t>(lines));
+    count_lines_written(r.c, static_cast<int32_t>(lines));
 }
-
-bool header_due(const Run& r) { return r.routing.header_stream && !r.headers.output_since_header; }
 
 // One buffer of whole lines for the fast path. `done` receives the bytes
 // dealt with; false when the line after them needs the ordinary pass.

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "engine/fast_path.h"
 #include "io/break_flag.h"
 #include "io/line_reader.h"
 
@@ -26,24 +27,20 @@ Step output_step(Run& r) {
 
     bool reached = limit_in_force(r) && r.c.lines_written + 1 > L.limit;
     if (!reached) {
-        ++r.c.lines_out;
-        ++r.c.lines_out_file;
+        count_lines_out(r.c, 1);
         bool write = true;
         if (!L.out_ranges.empty() &&
             range_test(L.out_ranges, L.out_per_file ? r.c.lines_out_file : r.c.lines_out) != 0)
             write = false;
         if (write) {
-            if (r.routing.header_stream && !r.headers.output_since_header)
-                before_output_line(r.routing, r.headers, r.current.name,
-                                   r.current.stream != nullptr, r.current.is_stdin,
-                                   r.from_command_line);
+            if (header_due(r)) before_output_line(r.routing, r.headers, r.current, r.from_command_line);
             write_output_line(*r.routing.decoration, *r.routing.output, text, r.s.format,
                               r.output_number(), r.sides.left, r.sides.right);
-            ++r.c.lines_written;
+            count_lines_written(r.c, 1);
         }
         if (blank && L.Y0) {
             out_write(*r.routing.output, "\n\n", 2);
-            ++r.c.lines_written;
+            count_lines_written(r.c, 1);
         }
     }
     if (limit_in_force(r) && (reached || r.c.lines_written >= L.limit)) {
@@ -77,21 +74,19 @@ void line_loop(Run& r) {
         // Lines may come from a buffer without any read or write for a
         // while (a run that drops most of them).
         check_break();
-        if (r.commands_done) {
-            r.commands_done = false;
-            end_command_lines(r.routing, r.headers, r.current.name, r.current.stream != nullptr,
-                              r.current.is_stdin);
+        if (r.commands.just_ended) {
+            r.commands.just_ended = false;
+            end_command_lines(r.routing, r.headers, r.current);
         }
         bool present = true;
         r.from_command_line = false;
-        if (r.command_cursor >= L.command_lines.size() && L.commands_only) {
+        if (!r.commands.pending() && L.commands_only) {
             r.stop_run = true;
             return;
         }
-        if (r.command_cursor < L.command_lines.size()) {
-            r.line.reset(L.command_lines[r.command_cursor++]);
+        if (r.commands.pending()) {
+            r.line.reset(r.commands.take());
             r.from_command_line = true;
-            if (r.command_cursor == L.command_lines.size()) r.commands_done = true;
         } else {
             if (!r.current.stream || r.inputs.stdin_suppressed) return;
             if (r.fast.kind != FastKind::None) fast_forward(r);
@@ -101,10 +96,7 @@ void line_loop(Run& r) {
             if (r.sides.active) read_side_lines(r.sides);
         }
 
-        if (present && !r.line.empty()) {
-            ++r.c.lines_in;
-            ++r.c.lines_in_file;
-        }
+        if (present && !r.line.empty()) count_lines_in(r.c, 1);
         int range = 0;
         if (!L.in_ranges.empty())
             range = range_test(L.in_ranges, L.in_per_file ? r.c.lines_in_file : r.c.lines_in);
@@ -153,9 +145,7 @@ void walk_inputs(Run& r) {
             if (!L.limit_per_file) return;
         }
 
-        begin_input(r.routing, r.headers, r.current.name, r.current.stream != nullptr,
-                    r.current.is_stdin, r.command_cursor < L.command_lines.size(),
-                    r.inputs.stdin_suppressed);
+        begin_input(r.routing, r.headers, r.current, r.commands.pending(), r.inputs.stdin_suppressed);
         line_loop(r);
         close_input(r.current);
     }

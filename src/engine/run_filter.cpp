@@ -66,6 +66,7 @@ bool start_run(Run& r, const ArgList& args, std::size_t option_count, const OptL
     r.s.outcome = read_outcome_settings(lists);
     r.s.memory_report = has_letter_number(lists.numbers, 'X', 99);
     r.s.loop = read_loop_settings(lists);
+    r.commands.lines = &r.s.loop.command_lines;
     r.s.format = read_output_format(lists);
     r.s.env = read_env_settings(lists);
 

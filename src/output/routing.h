@@ -1,5 +1,5 @@
-// Output streams and headers of a run: where lines, decorations and headers
-// go, the input headers, progress lines, name reports, the program path and
+// Output streams of a run: where lines, decorations and headers go (the
+// headers themselves: output/headers.h), name reports, the program path and
 // the end-of-run clean-up.
 #pragma once
 #include <cstdint>
@@ -33,26 +33,11 @@ struct OutputRouting {
     OutputRouting& operator=(const OutputRouting&) = delete;
 };
 
-struct HeaderState {
-    int16_t input_number = 0;
-    bool output_since_header = false;
-    bool header_written = false;
-};
-
 // Builds the routing; opens the first -^ value that opens (shorthands of
 // `shorthand` replaced first), in place when the run also reads it.
 void open_output_routing(OutputRouting& r, const OptionLists& lists, const OptList& shorthand,
                          const InputList& inputs);
 
-enum class HeaderKind { CommandLines, Input };
-void write_header(const OutputRouting& r, OutStream& stream, HeaderKind kind, int number,
-                  std::string_view name, bool opened, bool is_stdin);
-void begin_input(const OutputRouting& r, HeaderState& st, std::string_view name, bool opened,
-                 bool is_stdin, bool command_lines_pending, bool stdin_suppressed);
-void end_command_lines(const OutputRouting& r, HeaderState& st, std::string_view name,
-                       bool opened, bool is_stdin);
-void before_output_line(const OutputRouting& r, HeaderState& st, std::string_view name,
-                        bool opened, bool is_stdin, bool command_line_active);
 void report_name(const OutputRouting& r, std::string_view name, bool opened);
 // A run that also reads the file it writes reads it only as it stood when
 // it was opened as an input (or, for standard input, when its turn came).

@@ -3,10 +3,13 @@
 // each other in a circle. This test reads every include of the tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,7 +60,77 @@ std::vector<std::string> layer_faults(const fs::path& root) {
     return faults;
 }
 
+// A unit is a header with its source file (a/b.h and a/b.cpp are "a/b").
+// Returns the circles of includes between units under `root`, each as
+// "a/b -> c/d -> a/b", starting from its smallest unit.
+std::vector<std::string> unit_circles(const fs::path& root) {
+    const std::regex include_re(R"re(^\s*#\s*include\s+"([^"]+)")re");
+    std::map<std::string, std::set<std::string>> uses;
+    for (const fs::directory_entry& file : fs::recursive_directory_iterator(root)) {
+        if (!file.is_regular_file()) continue;
+        fs::path rel = fs::relative(file.path(), root);
+        const std::string unit = rel.replace_extension().generic_string();
+        std::set<std::string>& targets = uses[unit];
+        std::ifstream in(file.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            std::smatch m;
+            if (!std::regex_search(line, m, include_re)) continue;
+            const std::string target = fs::path(m[1].str()).replace_extension().generic_string();
+            if (target != unit) targets.insert(target);
+        }
+    }
+    // Depth-first from each unit; a unit on the current path met again
+    // closes a circle.
+    std::set<std::string> circles;
+    std::map<std::string, int> state;  // 1 on the path, 2 done
+    std::vector<std::string> path;
+    std::function<void(const std::string&)> visit = [&](const std::string& u) {
+        state[u] = 1;
+        path.push_back(u);
+        for (const std::string& t : uses[u]) {
+            if (!uses.count(t)) continue;  // a system or outside header
+            if (state[t] == 1) {
+                std::vector<std::string> c(std::find(path.begin(), path.end(), t), path.end());
+                std::rotate(c.begin(), std::min_element(c.begin(), c.end()), c.end());
+                std::string text;
+                for (const std::string& x : c) text += x + " -> ";
+                circles.insert(text + c.front());
+            } else if (state[t] == 0) {
+                visit(t);
+            }
+        }
+        path.pop_back();
+        state[u] = 2;
+    };
+    std::vector<std::string> units;
+    for (const auto& [u, targets] : uses) units.push_back(u);
+    for (const std::string& u : units)
+        if (state[u] == 0) visit(u);
+    return {circles.begin(), circles.end()};
+}
+
 }  // namespace
+
+TEST(Layers, NoTwoUnitsIncludeEachOther) {
+    const std::vector<std::string> circles = unit_circles(fs::path(VOREL_SOURCE_DIR) / "src");
+    std::string all;
+    for (const std::string& c : circles) all += c + "\n";
+    EXPECT_TRUE(circles.empty()) << all;
+}
+
+// A header and its source file are one unit: b.cpp including c.h while c.cpp
+// includes b.h is a circle, though no header includes another.
+TEST(Layers, CircleCheckFollowsSourceFilesToo) {
+    TempDir dir;
+    fs::create_directories(dir.file("src/text"));
+    dir.write("src/text/b.h", "#pragma once\n");
+    dir.write("src/text/b.cpp", "#include \"text/b.h\"\n#include \"text/c.h\"\n");
+    dir.write("src/text/c.h", "#pragma once\n#include <string>\n");
+    dir.write("src/text/c.cpp", "#include \"text/c.h\"\n#include \"text/b.h\"\n");
+    dir.write("src/text/d.h", "#pragma once\n#include \"text/c.h\"\n");
+    EXPECT_EQ(unit_circles(dir.file("src")), (std::vector<std::string>{"text/b -> text/c -> text/b"}));
+}
 
 TEST(Layers, SourceTreeIncludesOnlyDownwards) {
     const std::vector<std::string> faults = layer_faults(fs::path(VOREL_SOURCE_DIR) / "src");
