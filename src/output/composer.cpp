@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "output/fold.h"
 #include "text/blanks.h"
 
 OutputFormat read_output_format(const OptionLists& lists) {
@@ -68,42 +69,45 @@ bool write_padded(OutStream& stream, std::string_view text, int width) {
     return true;
 }
 
-int write_output_line(OutStream& decoration, OutStream& output, std::string_view line,
-                      const OutputFormat& f, int32_t number, std::string_view left_text,
-                      std::string_view right_text) {
+namespace {
+
+// The line with nothing added: it goes out as it is.
+bool needs_nothing(const OutputFormat& f, std::string_view left_text, std::string_view right_text) {
+    return f.width <= 0 && f.pad_mode == PadMode::Off && f.prefixes.empty() && f.suffixes.empty() &&
+           left_text.empty() && right_text.empty();
+}
+
+// One piece: prefixes, the side texts around the line, padding to the
+// width under -W3, suffixes.
+void write_unfolded(OutStream& decoration, OutStream& output, std::string_view line, const OutputFormat& f,
+                    int32_t number, std::string_view left_text, std::string_view right_text) {
     const bool numbering_on = f.numbering != NumberingMode::Off;
     const bool has_suffixes = !f.suffixes.empty();
-    if (line.empty()) return 0;
-    // Nothing to add: the line goes out as it is.
-    if (f.width <= 0 && f.pad_mode == PadMode::Off && f.prefixes.empty() && !has_suffixes &&
-        left_text.empty() && right_text.empty()) {
-        out_write(output, line);
-        return 1;
+    left_text = without_line_ends(left_text);
+    right_text = without_line_ends(right_text);
+    write_option_strings(decoration, f.prefixes, number, numbering_on);
+    bool had_line_end = false;
+    if (has_suffixes || !right_text.empty() || f.pad_mode == PadMode::Pad) {
+        std::string_view bare = without_line_ends(line);
+        had_line_end = bare.size() != line.size();
+        line = bare;
     }
+    out_write(output, left_text);
+    out_write(output, line);
+    if (f.pad_mode == PadMode::Pad && f.width > 0 && line.size() < static_cast<std::size_t>(f.width))
+        write_spaces(output, static_cast<std::size_t>(f.width) - line.size());
+    out_write(output, right_text);
+    if (!has_suffixes && had_line_end) out_char(output, '\n');
+    write_option_strings(decoration, f.suffixes, number, numbering_on);
+}
 
-    if (f.width <= 0 || f.pad_mode == PadMode::Pad) {
-        left_text = without_line_ends(left_text);
-        right_text = without_line_ends(right_text);
-        write_option_strings(decoration, f.prefixes, number, numbering_on);
-        bool had_line_end = false;
-        if (has_suffixes || !right_text.empty() || f.pad_mode == PadMode::Pad) {
-            std::string_view bare = without_line_ends(line);
-            had_line_end = bare.size() != line.size();
-            line = bare;
-        }
-        out_write(output, left_text);
-        out_write(output, line);
-        if (f.pad_mode == PadMode::Pad && f.width > 0 &&
-            line.size() < static_cast<std::size_t>(f.width))
-            write_spaces(output, static_cast<std::size_t>(f.width) - line.size());
-        out_write(output, right_text);
-        if (!has_suffixes && had_line_end) out_char(output, '\n');
-        write_option_strings(decoration, f.suffixes, number, numbering_on);
-        return 1;
-    }
-
-    // Folded form. Trim the blanks before the final line ends, after the
-    // indentation.
+// Pieces of at most the width, each with the prefixes and suffixes; returns
+// how many were written.
+int write_folded(OutStream& decoration, OutStream& output, std::string_view line, const OutputFormat& f,
+                 int32_t number) {
+    const bool numbering_on = f.numbering != NumberingMode::Off;
+    const bool has_suffixes = !f.suffixes.empty();
+    // Trim the blanks before the final line ends, after the indentation.
     std::size_t indent = 0;
     while (indent < line.size() && is_blank(line[indent])) ++indent;
     const std::size_t body_end = body_length(line);
@@ -117,60 +121,40 @@ int write_output_line(OutStream& decoration, OutStream& output, std::string_view
     }
 
     const std::size_t len = line.size();
-    const std::size_t width = static_cast<std::size_t>(f.width);
     std::size_t start = 0;
     int pieces = 0;
     for (;;) {
         ++pieces;
-        std::size_t last = start + width - 1;
-        std::size_t end;
-        bool final_piece = true;
-        for (std::size_t i = last + 1; i < len; ++i)
-            if (line[i] != ' ' && line[i] != '\n') {
-                final_piece = false;
-                break;
-            }
-        if (final_piece) {
-            end = len - 1;
-        } else if (is_blank(line[last + 1])) {
-            end = last;
-        } else {
-            std::size_t p = last + 1;
-            bool found = false;
-            while (p > start) {
-                --p;
-                if (is_blank(line[p])) {
-                    found = true;
-                    break;
-                }
-            }
-            if (found) {
-                end = p;
-            } else if (!f.protect_words) {
-                end = last;
-            } else {
-                std::size_t q = last + 1;
-                while (q < len && !is_blank(line[q])) ++q;
-                if (q < len) {
-                    end = q - 1;
-                } else {
-                    end = len - 1;
-                    final_piece = true;
-                }
-            }
-        }
+        const FoldEnd cut = fold_end(line, start, static_cast<std::size_t>(f.width), f.protect_words);
         write_option_strings(decoration, f.prefixes, number, numbering_on);
-        std::string_view piece(line.data() + start, end - start + 1);
+        std::string_view piece(line.data() + start, cut.end - start + 1);
         if (has_suffixes && !piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
         if (f.pad_mode == PadMode::PadWrap) write_padded(output, piece, f.width);
         else out_write(output, piece);
         write_option_strings(decoration, f.suffixes, number, numbering_on);
-        if (final_piece) return pieces;
+        if (cut.final_piece) return pieces;
         if (!has_suffixes) out_char(output, '\n');
-        start = end + 1;
+        start = cut.end + 1;
         // Blanks up to the end (tabs count as content above, so an all-blank
         // line can fold) leave an empty final piece, which still carries its
         // strings.
         while (start < len && is_blank(line[start])) ++start;
     }
+}
+
+}  // namespace
+
+int write_output_line(OutStream& decoration, OutStream& output, std::string_view line,
+                      const OutputFormat& f, int32_t number, std::string_view left_text,
+                      std::string_view right_text) {
+    if (line.empty()) return 0;
+    if (needs_nothing(f, left_text, right_text)) {
+        out_write(output, line);
+        return 1;
+    }
+    if (f.width <= 0 || f.pad_mode == PadMode::Pad) {
+        write_unfolded(decoration, output, line, f, number, left_text, right_text);
+        return 1;
+    }
+    return write_folded(decoration, output, line, f, number);
 }

@@ -5,9 +5,13 @@
 
 #include "text/compare.h"
 
-StringAutomaton build_automaton(const std::vector<std::string_view>& strings, bool ignore_case) {
-    StringAutomaton a;
-    // Classes in the order bytes first appear; a letter's other case joins it.
+namespace {
+
+// Byte classes in the order bytes first appear in the strings; a letter's
+// other case joins it. The newline gets a class of its own when no string
+// holds one (with 256 classes it is already alone in class 0). Returns
+// whether a string holds a newline.
+bool assign_byte_classes(StringAutomaton& a, const std::vector<std::string_view>& strings, bool ignore_case) {
     for (std::string_view s : strings)
         for (char ch : s) {
             const unsigned char b = static_cast<unsigned char>(ignore_case ? fold_char(ch) : ch);
@@ -15,66 +19,89 @@ StringAutomaton build_automaton(const std::vector<std::string_view>& strings, bo
         }
     if (ignore_case)
         for (int c = 'a'; c <= 'z'; ++c) a.byte_class[c] = a.byte_class[c - 32];
-    // With 256 classes the newline is already alone in class 0.
     const bool newline_in_strings = a.byte_class[static_cast<unsigned char>('\n')] != 0;
     if (!newline_in_strings && a.classes < 256) a.byte_class[static_cast<unsigned char>('\n')] = static_cast<uint8_t>(a.classes++);
-    const uint32_t k = a.classes;
-    const uint32_t newline = a.byte_class[static_cast<unsigned char>('\n')];
+    return newline_in_strings;
+}
 
-    // The trie, states by index; 0 in `go` is "no edge" (the root is nobody's child).
-    std::vector<uint32_t> go(k, 0);
-    std::vector<int32_t> word(1, -1);
-    std::vector<uint32_t> depth(1, 0);
+// The trie of the strings, states by index, k classes a row; 0 in `go` is
+// "no edge" (the root is nobody's child).
+struct Trie {
+    std::vector<uint32_t> go;
+    std::vector<int32_t> word;  // the string that ends at a state, or -1
+    std::vector<uint32_t> depth;
+};
+
+Trie build_trie(const StringAutomaton& a, const std::vector<std::string_view>& strings, uint32_t k) {
+    Trie t{std::vector<uint32_t>(k, 0), std::vector<int32_t>(1, -1), std::vector<uint32_t>(1, 0)};
     for (std::size_t id = 0; id < strings.size(); ++id) {
         uint32_t s = 0;
         for (char ch : strings[id]) {
             const uint32_t c = a.byte_class[static_cast<unsigned char>(ch)];
-            if (go[s * k + c] == 0) {
-                const uint32_t t = static_cast<uint32_t>(word.size());
-                go.resize(go.size() + k, 0);
-                word.push_back(-1);
-                depth.push_back(depth[s] + 1);
-                go[s * k + c] = t;
+            if (t.go[s * k + c] == 0) {
+                const uint32_t n = static_cast<uint32_t>(t.word.size());
+                t.go.resize(t.go.size() + k, 0);
+                t.word.push_back(-1);
+                t.depth.push_back(t.depth[s] + 1);
+                t.go[s * k + c] = n;
             }
-            s = go[s * k + c];
+            s = t.go[s * k + c];
         }
-        word[s] = static_cast<int32_t>(id);
+        t.word[s] = static_cast<int32_t>(id);
     }
-    const std::size_t states = word.size();
+    return t;
+}
 
-    // Breadth first: failure links, the full transition table, and for every
-    // state the strings that end there.
-    std::vector<uint32_t> fail(states, 0), more(states, 0), end_length(states, 0), order;
-    std::vector<char> matches(states, 0);
-    order.reserve(states);
-    order.push_back(0);
-    for (std::size_t q = 0; q < order.size(); ++q) {
-        const uint32_t s = order[q];
+// Per state of the trie, found breadth first: the next shorter state whose
+// string ends there (`more`), the length of the longest string ending there,
+// and whether any does; `order` is the breadth-first order.
+struct Links {
+    std::vector<uint32_t> fail, more, end_length, order;
+    std::vector<char> matches;
+};
+
+// Completes the trie's `go` into the full transition table through the
+// failure links.
+Links link_trie(Trie& t, uint32_t k) {
+    const std::size_t states = t.word.size();
+    Links l{std::vector<uint32_t>(states, 0), std::vector<uint32_t>(states, 0),
+            std::vector<uint32_t>(states, 0), {}, std::vector<char>(states, 0)};
+    l.order.reserve(states);
+    l.order.push_back(0);
+    for (std::size_t q = 0; q < l.order.size(); ++q) {
+        const uint32_t s = l.order[q];
         for (uint32_t c = 0; c < k; ++c) {
-            const uint32_t t = go[s * k + c];
-            if (t == 0) {
-                go[s * k + c] = s == 0 ? 0 : go[fail[s] * k + c];
+            const uint32_t n = t.go[s * k + c];
+            if (n == 0) {
+                t.go[s * k + c] = s == 0 ? 0 : t.go[l.fail[s] * k + c];
                 continue;
             }
-            const uint32_t f = s == 0 ? 0 : go[fail[s] * k + c];
-            fail[t] = f;
-            more[t] = word[f] >= 0 ? f : more[f];
-            matches[t] = word[t] >= 0 || matches[f];
-            end_length[t] = word[t] >= 0 ? depth[t] : end_length[f];
-            order.push_back(t);
+            const uint32_t f = s == 0 ? 0 : t.go[l.fail[s] * k + c];
+            l.fail[n] = f;
+            l.more[n] = t.word[f] >= 0 ? f : l.more[f];
+            l.matches[n] = t.word[n] >= 0 || l.matches[f];
+            l.end_length[n] = t.word[n] >= 0 ? t.depth[n] : l.end_length[f];
+            l.order.push_back(n);
         }
     }
+    return l;
+}
 
-    // Renumber: states without a match first (the root stays 0), then the
-    // rest-of-line state when there is one, then the rest.
+// The table as the scans read it. Renumbered: states without a match first
+// (the root stays 0), then the rest-of-line state when there is one, then
+// the rest, so that one comparison with `first_match` tells a match.
+void lay_out_table(StringAutomaton& a, const Trie& t, const Links& l, bool newline_in_strings) {
+    const uint32_t k = a.classes;
+    const uint32_t newline = a.byte_class[static_cast<unsigned char>('\n')];
+    const std::size_t states = t.word.size();
     std::vector<uint32_t> renumber(states);
     uint32_t next_index = 0;
-    for (uint32_t s : order)
-        if (!matches[s]) renumber[s] = next_index++;
+    for (uint32_t s : l.order)
+        if (!l.matches[s]) renumber[s] = next_index++;
     const uint32_t rest = newline_in_strings ? 0 : next_index++;
     a.first_match = next_index * k;
-    for (uint32_t s : order)
-        if (matches[s]) renumber[s] = next_index++;
+    for (uint32_t s : l.order)
+        if (l.matches[s]) renumber[s] = next_index++;
 
     const std::size_t rows = next_index;
     a.next.assign(rows * k, 0);
@@ -87,11 +114,21 @@ StringAutomaton build_automaton(const std::vector<std::string_view>& strings, bo
     }
     for (uint32_t s = 0; s < states; ++s) {
         const uint32_t r = renumber[s];
-        for (uint32_t c = 0; c < k; ++c) a.next[r * k + c] = renumber[go[s * k + c]] * k;
-        a.end_length[r] = end_length[s];
-        a.word[r] = word[s];
-        a.more[r] = renumber[more[s]];
+        for (uint32_t c = 0; c < k; ++c) a.next[r * k + c] = renumber[t.go[s * k + c]] * k;
+        a.end_length[r] = l.end_length[s];
+        a.word[r] = t.word[s];
+        a.more[r] = renumber[l.more[s]];
     }
+}
+
+}  // namespace
+
+StringAutomaton build_automaton(const std::vector<std::string_view>& strings, bool ignore_case) {
+    StringAutomaton a;
+    const bool newline_in_strings = assign_byte_classes(a, strings, ignore_case);
+    Trie trie = build_trie(a, strings, a.classes);
+    const Links links = link_trie(trie, a.classes);
+    lay_out_table(a, trie, links, newline_in_strings);
     return a;
 }
 
