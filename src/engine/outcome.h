@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "options/option_store.h"
-#include "text/events.h"
+#include "stages/events.h"
 
 Events read_events(const OptionLists& lists);
 

@@ -15,8 +15,8 @@
 #include "inputs/side_files.h"
 #include "output/headers.h"
 #include "output/routing.h"
-#include "text/events.h"
-#include "text/line.h"
+#include "stages/events.h"
+#include "stages/line.h"
 
 // Everything the line loop works with during one run.
 struct Run {

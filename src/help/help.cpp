@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "io/line_reader.h"
-#include "inputs/file_names.h"
+#include "text/ascii_case.h"
 
 namespace {
 // The help texts are the reference card of every option. Text 1 holds the

@@ -38,7 +38,7 @@ void write_parameter_view(OutStream& out, const ArgList& args, std::size_t optio
 void show_parameter_view(const ArgList& args, const OptionLists& lists,
                          const OptList& shorthand);
 
-// The Linux conventions outside the option grammar: "--help" or "--version"
+// The Linux conventions outside the option letters: "--help" or "--version"
 // as the only argument writes the detailed help or the version to standard
 // output. Returns true when it did (the process then ends with status 0).
 bool show_long_option(const ArgList& args);

@@ -14,17 +14,6 @@
 #include "io/sys_io.h"
 #include "text/compare.h"
 
-std::string upper_ascii(std::string_view s) {
-    std::string out(s);
-    upper_ascii_in_place(out);
-    return out;
-}
-
-void upper_ascii_in_place(std::string& s) {
-    for (char& c : s)
-        c = fold_char(c);
-}
-
 void backslashes_to_slashes(std::string& s) { std::replace(s.begin(), s.end(), '\\', '/'); }
 
 OptList file_name_values(const OptionLists& lists, char letter, const OptList& shorthand) {

@@ -14,9 +14,6 @@
 
 struct stat;
 
-// ASCII a-z to A-Z.
-std::string upper_ascii(std::string_view s);
-void upper_ascii_in_place(std::string& s);
 
 // Every "\" becomes "/".
 void backslashes_to_slashes(std::string& s);

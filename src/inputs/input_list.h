@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "text/events.h"
+#include "stages/events.h"
 #include "io/line_reader.h"
 #include "options/option_store.h"
 #include "inputs/file_names.h"

@@ -1,7 +1,8 @@
 // Every option letter in one table: its kind as the option store reads it,
-// whether its value names a file, and a short gloss. The letter classes of
-// the grammar, and the recognition of option strings, come from it; the shell
-// completions keep their own copies of the letters, which a test holds to it.
+// whether its value names a file, and a short gloss. The four letter classes
+// (flags, numbers, strings and the '@' that ends the option strings) and the
+// recognition of option strings come from it; the shell completions keep
+// their own copies of the letters, which a test holds to it.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -21,7 +22,8 @@ struct OptionInfo {
     const char* gloss;
 };
 
-// In the order of the grammar's letter classes: flags, numbers, strings, '@'.
+// Class by class: flags, numbers, strings, then '@'; within a class in the
+// order the help screens list the letters.
 inline constexpr OptionInfo option_table[] = {
     {'h', OptionKind::Flag, false, "simple help"},
     {'H', OptionKind::Flag, false, "detailed help"},
@@ -127,8 +129,8 @@ inline constexpr auto kind_of = kinds();
 
 }  // namespace option_table_detail
 
-// The letter classes of the grammar: "hHvVa",
-// "lLsSiIoOkKCMjJNnwWxX#/G+.cyYtT=&zZ!" and "beBEqrQRdDgmuUpPfF^:<~;A$*`".
+// The letter classes, each in table order: flags "hHvVa", numbers
+// "lLsSiIoOkKCMjJNnwWxX#/G+.cyYtT=&zZ!", strings "beBEqrQRdDgmuUpPfF^:<~;A$*`".
 inline constexpr const char* flag_letters = option_table_detail::flags.data();
 inline constexpr const char* number_letters = option_table_detail::numbers.data();
 inline constexpr const char* string_letters = option_table_detail::strings.data();

@@ -1,8 +1,8 @@
 // Stage: absorb blanks (-a): every run of blanks (spaces and tabs) becomes
 // one space, leading and trailing runs included.
 #pragma once
-#include "text/events.h"
-#include "text/line.h"
+#include "stages/events.h"
+#include "stages/line.h"
 #include "options/option_store.h"
 #include "stages/stage.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/events.h"
-#include "text/line.h"
+#include "stages/events.h"
+#include "stages/line.h"
 #include "options/option_store.h"
 #include "stages/stage.h"
 

@@ -4,8 +4,8 @@
 #pragma once
 #include "options/option_store.h"
 #include "stages/stage.h"
-#include "text/events.h"
-#include "text/line.h"
+#include "stages/events.h"
+#include "stages/line.h"
 
 struct NewlinesSettings {
     bool active = false;  // -Y1 or -Y0

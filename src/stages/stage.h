@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "options/option_store.h"
-#include "text/events.h"
-#include "text/line.h"
+#include "stages/events.h"
+#include "stages/line.h"
 
 // A stage made of its free functions: `Read` builds the settings, `Run` is
 // the step on one line. Every settings record says with `active` whether

@@ -1,7 +1,7 @@
 // Stage: tabs to blanks (-t0): every tab becomes one space; no tab stops.
 #pragma once
-#include "text/events.h"
-#include "text/line.h"
+#include "stages/events.h"
+#include "stages/line.h"
 #include "options/option_store.h"
 #include "stages/stage.h"
 

@@ -1,8 +1,8 @@
 // Stage: trim blanks (-T1 leading, -T2 trailing, -T0 or both: both ends).
 // A run of newlines at the very end of the line stays.
 #pragma once
-#include "text/events.h"
-#include "text/line.h"
+#include "stages/events.h"
+#include "stages/line.h"
 #include "options/option_store.h"
 #include "stages/stage.h"
 #include "text/blanks.h"

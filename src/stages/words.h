@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "text/events.h"
-#include "text/line.h"
+#include "stages/events.h"
+#include "stages/line.h"
 #include "options/option_store.h"
 #include "stages/stage.h"
 

@@ -3,6 +3,7 @@
 // these, so they sit below every one of them.
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Case folding knows only the 26 ASCII letters: 'a'..'z' become 'A'..'Z';
@@ -21,4 +22,15 @@ inline bool equal_folded(const char* a, const char* b, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
         if (a[i] != b[i] && fold_char(a[i]) != fold_char(b[i])) return false;
     return true;
+}
+
+// A copy of `s` with a-z as A-Z (names of files and programs are shown and
+// compared upper-cased).
+inline void upper_ascii_in_place(std::string& s) {
+    for (char& c : s) c = fold_char(c);
+}
+inline std::string upper_ascii(std::string_view s) {
+    std::string out(s);
+    upper_ascii_in_place(out);
+    return out;
 }

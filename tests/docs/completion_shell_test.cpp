@@ -161,8 +161,8 @@ protected:
 
 TEST_F(ZshCompletion, OffersTheLettersOfTheBashCompletion) {
     std::set<char> bash = bash_gloss_letters();
-    std::string grammar = std::string(flag_letters) + number_letters + string_letters + "@";
-    ASSERT_EQ(bash, std::set<char>(grammar.begin(), grammar.end()));
+    std::string all_letters = std::string(flag_letters) + number_letters + string_letters + "@";
+    ASSERT_EQ(bash, std::set<char>(all_letters.begin(), all_letters.end()));
     // On an empty word zsh first inserts the common start "-"; the next
     // Tab lists (see FileNamesBehindFileLetters).
     for (const char* typed : {"vorel -", "vorel -x7 -"}) {

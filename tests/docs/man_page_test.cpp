@@ -1,5 +1,5 @@
 // The manual page: it must format without a single groff warning, and it must
-// describe every option letter of the grammar, every event code of -x and
+// describe every option letter, every event code of -x and
 // the environment variables that vorel reads.
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// The option table is the grammar's list of letters: its classes are the
-// fixed ones, each letter stands in it once, and the recognition of option
+// The option table lists every option letter: its classes are the fixed
+// ones (flags, numbers, strings), each letter stands in it once, and the recognition of option
 // strings asks it for every character.
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(OptionTable, ClassesAreTheGrammarsAndEachLetterStandsOnce) {
+TEST(OptionTable, ClassesAreTheFixedOnesAndEachLetterStandsOnce) {
     EXPECT_STREQ(flag_letters, "hHvVa");
     EXPECT_STREQ(number_letters, "lLsSiIoOkKCMjJNnwWxX#/G+.cyYtT=&zZ!");
     EXPECT_STREQ(string_letters, "beBEqrQRdDgmuUpPfF^:<~;A$*`");
