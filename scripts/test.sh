@@ -36,6 +36,12 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 run_tests build
 
+# The layers: every folder of src/ linked as a shared library that must
+# resolve each of its symbols in the folders below it (a call upwards fails
+# to link). The libraries only; nothing runs.
+cmake -S . -B build-layers -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOREL_LAYER_CHECK=ON -DBUILD_TESTING=OFF
+cmake --build build-layers --target vorel_cli
+
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVOREL_SANITIZE=ON
 cmake --build build-sanitize
 (
