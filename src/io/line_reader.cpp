@@ -45,7 +45,8 @@ char* allocate_stream_buffer() {
 // Files are mostly read one at a time (a walk opens thousands in turn): the
 // first one open takes this buffer, whose pages stay mapped from one file
 // to the next. A fresh block for each file cost the system a mapping, its
-// page faults and an unmapping per file, six times the time of the walk.
+// page faults and an unmapping per file (docs/bench.md, "One buffer for a
+// walk").
 alignas(buffer_alignment) char shared_file_buffer[buffer_bytes];
 bool shared_file_buffer_taken = false;
 

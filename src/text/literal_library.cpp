@@ -103,12 +103,10 @@ struct LiteralSet {
 namespace {
 
 // Whether a string holds a long run of one byte (of one letter, either case,
-// when case is ignored). Hyperscan 5.4.0 misses about half the occurrences
-// of a string holding a run of 33 or more of one byte when other strings
-// share its set (measured on random sets of 2 to 7 strings: from runs of 34
-// on, 40 to 55 percent of the answers wrong; none wrong for runs of 32 or
-// less, or for two or three different bytes repeated up to 65 bytes). Such
-// sets stay with our own table; the bound keeps well clear of the fault.
+// when case is ignored). Hyperscan 5.4.0 misses occurrences of a string
+// holding a long run of one byte when other strings share its set (see "A
+// fault of the library" in docs/bench.md for where it starts). Such sets
+// stay with our own table; the bound keeps well clear of the fault.
 bool has_long_run(std::string_view s, bool ignore_case) {
     constexpr std::size_t longest_run = 16;
     std::size_t run = 0;
@@ -170,9 +168,8 @@ bool scan_literal_set(LiteralSet& set, std::string_view text, LiteralFound found
     // less one byte, so an occurrence across a cut is seen whole; one inside
     // the overlap may be reported twice, which callers that count strings
     // allow for. A scan that stops at its first match still costs the
-    // library work in proportion to the length it was given (measured: a
-    // 4 MB text searched from hit to hit with 100 words took 100 times as
-    // long in one piece), and the length is an unsigned int anyway.
+    // library work in proportion to the length it was given (docs/bench.md,
+    // "Scans in parts"), and the length is an unsigned int anyway.
     constexpr std::size_t part = std::size_t{1} << 14;
     ScanContext c{found, context, 0};
     for (std::size_t at = 0;;) {
