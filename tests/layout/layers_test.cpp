@@ -156,3 +156,18 @@ TEST(Layers, CheckFindsUpwardIncludesAndStrayFolders) {
                           "text/b.h:3: text includes from engine, a higher layer",
                       }));
 }
+
+// The design note lists the layers bottom up; a folder added, removed or
+// moved in the order here must be written there too.
+TEST(Layers, DesignNoteListsTheLayersInOrder) {
+    std::ifstream in(fs::path(VOREL_SOURCE_DIR) / "docs" / "design.md");
+    ASSERT_TRUE(in) << "docs/design.md";
+    const std::regex row_re(R"(^\| `([a-z]+)/` \|)");
+    std::vector<std::string> listed;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::smatch m;
+        if (std::regex_search(line, m, row_re)) listed.push_back(m[1].str());
+    }
+    EXPECT_EQ(listed, layers);
+}
