@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/fast_path.h"
+#include "engine/terminal_hint.h"
 #include "io/break_flag.h"
 #include "io/line_reader.h"
 
@@ -145,6 +146,7 @@ void walk_inputs(Run& r) {
             if (!L.limit_per_file) return;
         }
 
+        if (r.current.is_stdin) hint_terminal_input(r);
         begin_input(r.routing, r.headers, r.current, r.commands.pending(), r.inputs.stdin_suppressed);
         line_loop(r);
         close_input(r.current);

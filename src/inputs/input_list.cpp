@@ -127,6 +127,7 @@ InputList build_input_list(const OptionLists& lists, const OptList& shorthand) {
     if (list.names.empty()) {
         list.names.push_back(InputEntry{});
         list.stdin_suppressed = !patterns.empty();
+        list.stdin_by_default = !list.stdin_suppressed;
     }
     return list;
 }

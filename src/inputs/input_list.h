@@ -29,6 +29,7 @@ struct WalkedDirectory {
 struct InputList {
     std::deque<InputEntry> names;
     bool stdin_suppressed = false;   // -F given, yet no names: stdin is not read
+    bool stdin_by_default = false;   // no input named at all: stdin is read
     bool walk_directories = false;   // -+0
     NameMasks masks;
     std::vector<WalkedDirectory> walked;

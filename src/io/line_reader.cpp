@@ -315,3 +315,5 @@ bool is_blank_line(std::string_view text) {
         if (c != ' ' && c != '\t' && c != '\n') return false;
     return true;
 }
+
+bool in_is_terminal(const TextInput& in) { return in.fd >= 0 && ::isatty(in.fd) == 1; }

@@ -54,6 +54,8 @@ struct TextInput {
 void attach_text_input(TextInput& in, int fd, bool owns_fd);
 // The process-wide standard input; close_text_input leaves it open.
 TextInput& standard_input();
+// True when the input is read from a terminal.
+bool in_is_terminal(const TextInput& in);
 // Opens a file for reading (named `path` in messages); false when it cannot
 // be opened.
 bool open_text_file(TextInput& in, const char* path);

@@ -57,9 +57,12 @@ PtySession::PtySession(const std::vector<std::string>& args, const PtyOptions& o
     if (pid_ == 0) {
         ::close(master_);
         if (login_tty(slave) != 0) _exit(127);
-        // The lines come from elsewhere: keys must be read from the terminal.
-        int null_fd = open("/dev/null", O_RDONLY);
-        dup2(null_fd, 0);
+        // The lines come from elsewhere unless the test types them: keys
+        // must be read from the terminal.
+        if (!opt.stdin_terminal) {
+            int in = open(opt.stdin_path.empty() ? "/dev/null" : opt.stdin_path.c_str(), O_RDONLY);
+            dup2(in, 0);
+        }
         if (!opt.stdout_path.empty()) {
             int out = open(opt.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(out, 1);

@@ -16,6 +16,10 @@
 struct PtyOptions {
     std::string term = "xterm";
     std::string stdout_path;        // standard output to this file instead of the terminal
+    // Standard input: /dev/null unless a file is named, or the terminal
+    // itself when `stdin_terminal` is set (the lines are typed).
+    std::string stdin_path;
+    bool stdin_terminal = false;
     unsigned short columns = 80, rows = 24;
     // Changes to the inherited environment: "NAME=value" sets NAME, a bare
     // "NAME" removes it.
