@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "io/line_reader.h"
+#include "help/usage_summary.h"
 #include "text/ascii_case.h"
 
 namespace {
@@ -179,9 +180,7 @@ void show_parameter_view(const ArgList& args, const OptionLists&, const OptList&
 bool show_long_option(const ArgList& args) {
     if (args.size() != 2) return false;
     if (args[1] == "--help") {
-        HelpRequest detailed;
-        detailed.level = 2;
-        write_help(standard_output(), detailed, help_program_name(args[0]));
+        write_usage_summary(standard_output());
         return true;
     }
     if (args[1] == "--version") {

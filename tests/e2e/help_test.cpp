@@ -2,9 +2,11 @@
 // compared byte for byte with the reference card.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "options/option_table.h"
 #include "support/run_vorel.h"
 
 namespace {
@@ -116,13 +118,41 @@ const HelpCase help_cases[] = {
     {"bare_question_after_plain", {"abc", "/?"}, &text_1},
     {"bare_dash_H_simple", {"abc", "-H"}, &text_1},
     {"at_makes_word_plain", {"-@", "/?"}, nullptr},
-    {"long_help", {"--help"}, &detailed},
     {"long_help_not_alone", {"--help", "x"}, nullptr},
     {"help_in_second_segment", {"-c", "-;", "-h"}, &text_1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Help, HelpScreens, ::testing::ValuesIn(help_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --help is a summary for newcomers, not the reference card: it ends with a
+// line end, points at the manual and the help screens, and every option it
+// shows carries the option table's own gloss.
+TEST(LongOptions, HelpIsASummaryThatEndsAndPointsOn) {
+    const RunOutput r = run_vorel({"--help"}, unread_input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    ASSERT_FALSE(r.out.empty());
+    EXPECT_EQ(r.out.back(), '\n');
+    EXPECT_EQ(r.out.rfind("Usage: vorel ", 0), 0u);
+    EXPECT_NE(r.out.find("man vorel"), std::string::npos);
+    EXPECT_NE(r.out.find("vorel -H"), std::string::npos);
+    EXPECT_NE(r.out.find("-gport= -d="), std::string::npos) << "the stage order's trap";
+    std::istringstream lines(r.out);
+    std::string line;
+    int shown = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind("  -", 0) != 0 || line.size() < 14 || line[13] == ' ') continue;
+        const char letter = line[3];
+        const OptionInfo* info = nullptr;
+        for (const OptionInfo& o : option_table)
+            if (o.letter == letter) info = &o;
+        ASSERT_NE(info, nullptr) << line;
+        EXPECT_EQ(line.substr(line.find_first_not_of(' ', 4 + line.substr(4).find(' '))), info->gloss) << line;
+        ++shown;
+    }
+    EXPECT_GE(shown, 10) << r.out;
+}
 
 TEST(LongOptions, VersionAlone) {
     RunOutput r = run_vorel({"--version"}, unread_input);
