@@ -1,6 +1,7 @@
 // Helpers of the documentation and packaging tests: run a command in a new
-// session without a terminal (standard input /dev/null, standard output and
-// error together, as a reader sees them) with a time limit, and read files.
+// session without a controlling terminal (standard input /dev/null or an
+// idle terminal, standard output and error together, as a reader sees them)
+// with a time limit, and read files.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sstream>
 #include <string>
@@ -36,15 +38,30 @@ inline std::vector<std::string> with_sanitizer_env(std::vector<std::string> env)
     return env;
 }
 
+// Standard input of a command: nothing (/dev/null), or a terminal on which
+// nothing is ever typed, as a reader's prompt gives it: a command that reads
+// standard input without being given lines then waits until it is killed.
+enum class Stdin { Null, IdleTerminal };
+
 // Runs argv[0] (looked up in the PATH of this process) with exactly the
 // environment `env`, in `cwd`; the whole process group
 // is killed when it runs longer than `timeout`.
 inline CommandResult run_command(const std::vector<std::string>& argv,
                                  const std::vector<std::string>& env, const std::string& cwd,
-                                 std::chrono::seconds timeout = std::chrono::seconds(120)) {
+                                 std::chrono::seconds timeout = std::chrono::seconds(120),
+                                 Stdin stdin_kind = Stdin::Null) {
     CommandResult r;
     int out[2];
     if (argv.empty() || pipe(out) != 0) return r;
+    // The terminal is not made the command's controlling terminal (the
+    // descriptor is inherited, never opened by the new session), so no key
+    // can be read from it: only the lines of standard input wait.
+    int term_master = -1, term_slave = -1;
+    if (stdin_kind == Stdin::IdleTerminal && openpty(&term_master, &term_slave, nullptr, nullptr, nullptr) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return r;
+    }
     signal(SIGPIPE, SIG_IGN);
     pid_t pid = fork();
     if (pid < 0) {
@@ -57,8 +74,9 @@ inline CommandResult run_command(const std::vector<std::string>& argv,
         // This process ignores SIGPIPE for its own pipe; a reader's shell
         // does not, so `seq ... | vorel -N5` ends seq quietly there.
         signal(SIGPIPE, SIG_DFL);
-        int null_fd = open("/dev/null", O_RDONLY);
+        int null_fd = term_slave >= 0 ? term_slave : open("/dev/null", O_RDONLY);
         dup2(null_fd, 0);
+        if (term_master >= 0) close(term_master);
         dup2(out[1], 1);
         dup2(out[1], 2);
         close(out[0]);
@@ -74,6 +92,7 @@ inline CommandResult run_command(const std::vector<std::string>& argv,
         _exit(127);
     }
     close(out[1]);
+    if (term_slave >= 0) close(term_slave);
     fcntl(out[0], F_SETFL, O_NONBLOCK);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
@@ -94,6 +113,7 @@ inline CommandResult run_command(const std::vector<std::string>& argv,
     close(out[0]);
     int st = 0;
     waitpid(pid, &st, 0);
+    if (term_master >= 0) close(term_master);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     return r;
 }

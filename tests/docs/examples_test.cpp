@@ -12,8 +12,9 @@
 // which is run as the script of the source tree.
 //
 // The examples of one document run in order in one bash process, in one
-// scratch folder, in a new session without a terminal (a key read waits for
-// its timeout and takes the default key), like a reader following along.
+// scratch folder, in a new session without a controlling terminal (a key read
+// waits for its timeout and takes the default key) but with a terminal as
+// standard input, like a reader following along at a prompt.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -149,9 +150,13 @@ void run_examples(const std::vector<Example>& examples) {
         "XDG_RUNTIME_DIR=" + runtime.string(),
         "LC_ALL=C",
     });
-    docs::CommandResult r =
-        docs::run_command({"bash", "--norc", "--noprofile", "-c", script}, env, work.string());
-    ASSERT_FALSE(r.timed_out) << "the examples did not finish; output so far:\n" << r.out;
+    // Standard input is a terminal, as at a prompt: an example that reads it
+    // without being given lines would wait there, so it fails here.
+    docs::CommandResult r = docs::run_command({"bash", "--norc", "--noprofile", "-c", script}, env,
+                                              work.string(), std::chrono::seconds(60),
+                                              docs::Stdin::IdleTerminal);
+    ASSERT_FALSE(r.timed_out) << "the examples did not finish (one waits for the terminal?); output so far:\n"
+                              << r.out;
 
     std::vector<std::string> outputs;
     std::size_t from = 0;
