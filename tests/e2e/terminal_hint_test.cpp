@@ -61,7 +61,9 @@ TEST_P(TerminalHint, WrittenOnlyWhenTheTerminalIsReadUnasked) {
     EXPECT_EQ(s.finish(), 0);
     EXPECT_EQ(count_of(s.output, hint), c.hints) << s.output;
     // The hint comes before the lines, never between them.
-    if (c.hints) EXPECT_LT(s.output.find(hint), s.output.rfind("typed"));
+    if (c.hints) {
+        EXPECT_LT(s.output.find(hint), s.output.rfind("typed"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TerminalHint, ::testing::ValuesIn(hint_cases),
