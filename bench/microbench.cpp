@@ -16,7 +16,7 @@
 #include "text/block_search.h"
 #include "text/case_block.h"
 #include "text/line_count.h"
-#include "text/line.h"
+#include "stages/line.h"
 #include "io/line_reader.h"
 #include "output/composer.h"
 #include "io/out_stream.h"
