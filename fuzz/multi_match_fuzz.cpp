@@ -1,8 +1,8 @@
 // The many-string matcher against the per-string tests it stands in for:
-// holds_any and holds_all against nongrip_test and grip_test (modes 1 and
-// 3) on every engine, find_any against the earliest end of any string, and,
-// when no string holds a newline, find_line_hits against holds_any line by
-// line.
+// holds_any and holds_all against the non-grip rule string by string and
+// grip_test (modes 1 and 3) on every engine, find_any against the earliest
+// end of any string, and, when no string holds a newline, find_line_hits
+// against holds_any line by line.
 //
 // Input: byte 0 picks case folding (bit 0) and the empty-string rule (bit
 // 1); the rest is strings separated by zero bytes, then, after a pair of
@@ -13,7 +13,7 @@
 
 #include "fuzz_support.h"
 #include "stages/grip.h"
-#include "stages/nongrip.h"
+#include "support/nongrip_reference.h"
 #include "text/compare.h"
 #include "text/multi_match.h"
 
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         for (std::string_view line : lines)
             for (bool all : {false, true}) {
                 const bool want = empty == EmptyString::InEveryLine ? grip_test(line, strings, fold ? 3 : 1, all)
-                                                                    : nongrip_test(line, strings, all, fold);
+                                                                    : nongrip_each_string(line, strings, all, fold);
                 FUZZ_CHECK((all ? holds_all(*m, line) : holds_any(*m, line)) == want);
             }
         const std::size_t got = find_any(*m, text);

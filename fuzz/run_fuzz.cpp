@@ -19,6 +19,7 @@
 #include "inputs/file_names.h"
 #include "io/out_stream.h"
 #include "stages/replace.h"
+#include "support/stage_run.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -107,7 +108,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     feed_standard_input("x\n");
     std::string_view ignored;
     (void)read_line(standard_input(), ignored);
-    (void)replace_all("a", "a", "b", false);
+    (void)run_stage<ReplaceStage>({"-qa", "-rb"}, "a");
     return 0;
 }
 

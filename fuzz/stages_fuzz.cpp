@@ -7,6 +7,7 @@
 #include "engine/line_stages.h"
 #include "engine/outcome.h"
 #include "fuzz_support.h"
+#include "support/nongrip_reference.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ void check_alone(LetterCaseStage, const LetterCaseSettings&, std::string_view te
 
 void check_alone(NonGripStage, const NonGripSettings& s, std::string_view text, const Line&, Pass p) {
     FUZZ_CHECK((p == Pass::Drop) ==
-               (s.active && nongrip_test(text, s.strings, s.all_required, s.ignore_case)));
+               (s.active && nongrip_each_string(text, s.strings, s.all_required, s.ignore_case)));
 }
 
 // Each stage of the list alone on a fresh copy of the line.

@@ -25,11 +25,6 @@ std::optional<Occurrence> find_occurrence(std::string_view line, std::size_t fro
     return o;
 }
 
-std::optional<std::string> to_string(std::string_view line, std::optional<TextSpan> span) {
-    if (!span) return std::nullopt;
-    return std::string(line.substr(span->start, span->length));
-}
-
 }  // namespace
 
 DelimitersSettings read_delimiters_settings(const OptionLists& lists) {
@@ -72,12 +67,6 @@ std::optional<TextSpan> locate_pairs(std::string_view line, const std::vector<st
         if (std::optional<TextSpan> r = locate_between(line, left, right, how)) return r;
     }
     return std::nullopt;
-}
-
-std::optional<std::string> extract_pairs(std::string_view line, const std::vector<std::string>& lefts,
-                                         const std::vector<std::string>& rights,
-                                         const DelimiterSearch& how) {
-    return to_string(line, locate_pairs(line, lefts, rights, how));
 }
 
 Pass delimiters_stage(const DelimitersSettings& s, DelimitersState& st, Line& line, Events& ev) {

@@ -46,9 +46,6 @@ std::optional<TextSpan> locate_between(std::string_view line, std::string_view l
 std::optional<TextSpan> locate_pairs(std::string_view line, const std::vector<std::string>& lefts,
                                      const std::vector<std::string>& rights,
                                      const DelimiterSearch& how);
-std::optional<std::string> extract_pairs(std::string_view line, const std::vector<std::string>& lefts,
-                                         const std::vector<std::string>& rights,
-                                         const DelimiterSearch& how);
 
 // Drop when no pair finds anything; otherwise event 5 (also for a whole line).
 Pass delimiters_stage(const DelimitersSettings& s, DelimitersState& st, Line& line, Events& ev);

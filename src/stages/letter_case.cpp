@@ -19,8 +19,6 @@ LetterCaseSettings read_letter_case_settings(const OptionLists& lists) {
     return s;
 }
 
-void convert_case(std::string& line, bool to_upper) { convert_from(line, 0, to_upper); }
-
 std::size_t first_case_change(std::string_view line, bool to_upper) {
     const char from = to_upper ? 'a' : 'A';
     for (std::size_t i = 0; i < line.size(); ++i)

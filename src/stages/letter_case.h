@@ -1,6 +1,5 @@
 // Stage: case (-t1 upper, else -t2 lower). Only the 26 ASCII letters change.
 #pragma once
-#include <string>
 #include <string_view>
 
 #include "stages/events.h"
@@ -17,9 +16,7 @@ struct LetterCaseState {};
 
 LetterCaseSettings read_letter_case_settings(const OptionLists& lists);
 
-void convert_case(std::string& line, bool to_upper);
-
-// Index of the first letter that convert_case would change, or npos.
+// Index of the first letter that the conversion changes, or npos.
 std::size_t first_case_change(std::string_view line, bool to_upper);
 
 // No event; never drops the line.

@@ -12,26 +12,17 @@ enum : uint8_t {
     Separator = 2,     // in front of an accepted occurrence: written normalised
 };
 
-}  // namespace
+// What mask_filter_into made of a line.
+enum : int {
+    MaskEmptyLine = 0,   // the line was empty; nothing done
+    MaskKeptSame = 1,    // something kept, the line unchanged
+    MaskKeptChanged = 2, // something kept, the line changed
+    MaskNowEmpty = 3,    // nothing kept: the line is now empty
+};
 
-std::string mark_set(const OptList& values) {
-    if (values.empty()) return std::string(" \n");
-    std::string set;
-    for (const OptNode& n : values) {
-        if (n.number == 0) break;
-        const int code = n.number & 0xff;  // modulo 256, negative values included
-        if (code != 0) set.push_back(static_cast<char>(code));
-    }
-    return set;
-}
-
-MarkSet make_mark_set(std::string_view chars) {
-    MarkSet m;
-    m.chars.assign(chars);
-    for (char c : chars) m.has[static_cast<unsigned char>(c)] = true;
-    return m;
-}
-
+// Builds the reduced line into work.out and returns the result. Boundaries
+// and searches are judged on `line` as it entered; rewritten separators
+// appear in the result only.
 int mask_filter_into(std::string_view line, const std::vector<std::string>& masks,
                      const MarkSet& pre, const MarkSet& post, bool ignore_case, MaskWork& work) {
     work.out.clear();
@@ -98,12 +89,24 @@ int mask_filter_into(std::string_view line, const std::vector<std::string>& mask
     return result;
 }
 
-int mask_filter(std::string& line, const std::vector<std::string>& masks, const MarkSet& pre,
-                const MarkSet& post, bool ignore_case) {
-    MaskWork work;
-    const int r = mask_filter_into(line, masks, pre, post, ignore_case, work);
-    if (r == MaskKeptChanged || r == MaskNowEmpty) line.swap(work.out);
-    return r;
+}  // namespace
+
+std::string mark_set(const OptList& values) {
+    if (values.empty()) return std::string(" \n");
+    std::string set;
+    for (const OptNode& n : values) {
+        if (n.number == 0) break;
+        const int code = n.number & 0xff;  // modulo 256, negative values included
+        if (code != 0) set.push_back(static_cast<char>(code));
+    }
+    return set;
+}
+
+MarkSet make_mark_set(std::string_view chars) {
+    MarkSet m;
+    m.chars.assign(chars);
+    for (char c : chars) m.has[static_cast<unsigned char>(c)] = true;
+    return m;
 }
 
 MaskFilterSettings read_mask_filter_settings(const OptionLists& lists) {

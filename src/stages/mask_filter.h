@@ -29,29 +29,11 @@ struct MarkSet {
 std::string mark_set(const OptList& values);
 MarkSet make_mark_set(std::string_view chars);
 
-// Results of mask_filter.
-enum : int {
-    MaskEmptyLine = 0,   // the line was empty; nothing done
-    MaskKeptSame = 1,    // something kept, the line unchanged
-    MaskKeptChanged = 2, // something kept, the line changed
-    MaskNowEmpty = 3,    // nothing kept: the line is now empty
-};
-
 // Scratch space reused from line to line.
 struct MaskWork {
     std::vector<uint8_t> flags;
     std::string out;
 };
-
-// Builds the reduced line into work.out and returns the result. Boundaries
-// and searches are judged on `line` as it entered; rewritten separators
-// appear in the result only.
-int mask_filter_into(std::string_view line, const std::vector<std::string>& masks,
-                     const MarkSet& pre, const MarkSet& post, bool ignore_case, MaskWork& work);
-
-// The same, editing the line in place.
-int mask_filter(std::string& line, const std::vector<std::string>& masks, const MarkSet& pre,
-                const MarkSet& post, bool ignore_case);
 
 struct MaskFilterSettings {
     bool active = false;             // some -m value exists

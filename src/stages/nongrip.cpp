@@ -1,8 +1,6 @@
 #include "stages/nongrip.h"
 #include "stages/no_case.h"
 
-#include "text/compare.h"
-
 NonGripSettings read_nongrip_settings(const OptionLists& lists) {
     NonGripSettings s;
     s.strings = texts_of(lists.strings, '~');
@@ -11,15 +9,6 @@ NonGripSettings read_nongrip_settings(const OptionLists& lists) {
     s.all_required = has_letter_number(lists.numbers, 'J', 2) || has_letter_number(lists.numbers, 'J', 0);
     s.ignore_case = read_no_case(lists).nongrip;
     return s;
-}
-
-bool nongrip_test(std::string_view line, const std::vector<std::string>& strings, bool all_required,
-                  bool ignore_case) {
-    for (const std::string& t : strings) {
-        const bool found = find_end(line, t, ignore_case) > 0;
-        if (found != all_required) return found;  // any-mode: first found; all-mode: first missing
-    }
-    return all_required && !strings.empty();
 }
 
 MultiMatcher* nongrip_matcher(const NonGripSettings& s, NonGripState& st) {

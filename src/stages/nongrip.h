@@ -28,17 +28,14 @@ struct NonGripState {
 
 NonGripSettings read_nongrip_settings(const OptionLists& lists);
 
-// True when the line is to be deleted. An empty string is never found, and
-// nothing is found in an empty line.
-bool nongrip_test(std::string_view line, const std::vector<std::string>& strings, bool all_required,
-                  bool ignore_case);
-
 // The run's matcher of the non-grip strings, built at the first call; null
 // when there are none.
 MultiMatcher* nongrip_matcher(const NonGripSettings& s, NonGripState& st);
 
-// nongrip_test for the run's strings through the run's matcher: the same
-// answer in one pass over the line.
+// True when the line is to be deleted: it holds one of the run's strings
+// (all of them under -J2/-J0). An empty string is never found, and nothing
+// is found in an empty line. One pass over the line, through the run's
+// matcher.
 bool nongrip_line(const NonGripSettings& s, NonGripState& st, std::string_view line);
 
 // Drop: the line is to be deleted. Raises no event itself.

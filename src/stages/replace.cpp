@@ -167,41 +167,6 @@ ReplaceSettings read_replace_settings(const OptionLists& lists) {
     return s;
 }
 
-std::size_t count_occurrences(std::string_view line, std::string_view search, bool ignore_case) {
-    return count_from(line, find_text(line, search, ignore_case), search, ignore_case);
-}
-
-std::size_t predicted_length(std::string_view line, std::string_view search,
-                             std::string_view replacement, bool ignore_case) {
-    return result_length(line.size(), count_occurrences(line, search, ignore_case), search.size(),
-                         replacement.size());
-}
-
-std::string replace_all(std::string_view line, std::string_view search, std::string_view replacement,
-                        bool ignore_case) {
-    std::string_view result;
-    if (!replace_all_to_work(line, search, replacement, ignore_case, result)) return std::string(line);
-    return std::string(result);
-}
-
-std::string replace_prefix(std::string_view line, std::string_view search,
-                           std::string_view replacement, bool ignore_case) {
-    start_call();
-    std::string_view result;
-    if (!replace_prefix_to_work(line, search, replacement, ignore_case, result)) return std::string(line);
-    return std::string(result);
-}
-
-std::string replace_pairs(std::string_view line, const ReplacePass& pass) {
-    std::string current(line);
-    start_call();
-    for (std::size_t k = 0; k < pass.search.size(); ++k) {
-        std::string_view result;
-        if (pair_to_work(current, pass, k, result)) current.assign(result);
-    }
-    return current;
-}
-
 std::size_t replace_buffer_capacity() { return work_capacity; }
 
 Pass replace_stage(const ReplaceSettings& s, ReplaceState& st, Line& line, Events& ev) {

@@ -4,12 +4,17 @@
 // of the -q/-r pairs by position, -j3/-j4 that of the -Q/-R pairs: every
 // occurrence, or only at the start of the line.
 //
+// Occurrences are found left to right and do not overlap; a failed partial
+// match does not hide an occurrence starting inside it. The replacement is
+// inserted as given and never searched again. An empty search string
+// replaces nothing in the every-occurrence mode, and in the start-of-line
+// mode always matches, putting the replacement in front of the line.
+//
 // Lengths are plain sizes: a replacement may make a line longer than the
 // widest line the reader delivers.
 #pragma once
 #include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "stages/events.h"
@@ -37,28 +42,6 @@ struct ReplaceState {
 };
 
 ReplaceSettings read_replace_settings(const OptionLists& lists);
-
-// Occurrences that replace_all replaces: left to right, not overlapping; a
-// failed partial match does not hide an occurrence starting inside it. 0
-// when the line or the search string is empty.
-std::size_t count_occurrences(std::string_view line, std::string_view search, bool ignore_case);
-
-// The exact length of replace_all's result.
-std::size_t predicted_length(std::string_view line, std::string_view search,
-                             std::string_view replacement, bool ignore_case);
-
-// Every occurrence replaced; the replacement text is never rescanned and is
-// inserted as given. An empty search string changes nothing.
-std::string replace_all(std::string_view line, std::string_view search, std::string_view replacement,
-                        bool ignore_case);
-
-// The replacement in place of a search string that starts the line; an
-// empty search string always matches, putting the replacement in front.
-std::string replace_prefix(std::string_view line, std::string_view search,
-                           std::string_view replacement, bool ignore_case);
-
-// The pairs of one pass applied in order.
-std::string replace_pairs(std::string_view line, const ReplacePass& pass);
 
 // The process-wide work buffer: capacity in characters, 0 before first use.
 std::size_t replace_buffer_capacity();

@@ -6,31 +6,7 @@
 
 namespace {
 
-// Removes the spans (ascending, disjoint) from the line; returns the count.
-std::size_t remove_spans(std::string& line, const std::vector<WordSpan>& spans) {
-    char* s = line.data();
-    std::size_t w = 0, r = 0;
-    for (const WordSpan& sp : spans) {
-        if (w != r) std::memmove(s + w, s + r, sp.from - r);
-        w += sp.from - r;
-        r = sp.to;
-    }
-    if (r == w) return 0;
-    std::memmove(s + w, s + r, line.size() - r);
-    const std::size_t removed = r - w;
-    line.resize(line.size() - removed);
-    return removed;
-}
-
-}  // namespace
-
-WordsSettings read_words_settings(const OptionLists& lists) {
-    WordsSettings s;
-    s.off = build_ranges(lists.numbers, 's', 'S', true);
-    s.active = !s.off.empty();
-    return s;
-}
-
+// The character spans that the off ranges cut, ascending and disjoint.
 void word_cut_spans(std::string_view line, const RangeList& off, std::vector<WordSpan>& spans) {
     spans.clear();
     const std::size_t c = body_length(line);
@@ -67,10 +43,29 @@ void word_cut_spans(std::string_view line, const RangeList& off, std::vector<Wor
     }
 }
 
-std::size_t cut_words(std::string& line, const RangeList& off) {
-    std::vector<WordSpan> spans;
-    word_cut_spans(line, off, spans);
-    return remove_spans(line, spans);
+// Removes the spans (ascending, disjoint) from the line; returns the count.
+std::size_t remove_spans(std::string& line, const std::vector<WordSpan>& spans) {
+    char* s = line.data();
+    std::size_t w = 0, r = 0;
+    for (const WordSpan& sp : spans) {
+        if (w != r) std::memmove(s + w, s + r, sp.from - r);
+        w += sp.from - r;
+        r = sp.to;
+    }
+    if (r == w) return 0;
+    std::memmove(s + w, s + r, line.size() - r);
+    const std::size_t removed = r - w;
+    line.resize(line.size() - removed);
+    return removed;
+}
+
+}  // namespace
+
+WordsSettings read_words_settings(const OptionLists& lists) {
+    WordsSettings s;
+    s.off = build_ranges(lists.numbers, 's', 'S', true);
+    s.active = !s.off.empty();
+    return s;
 }
 
 Pass words_stage(const WordsSettings& s, WordsState& st, Line& line, Events& ev) {

@@ -1,11 +1,13 @@
 // Stage: word positions. -s (on from word #) and -S (off after word #) keep
 // only the chosen words. Words are runs of characters other than space and
 // tab; a run of newlines at the very end of a line belongs to no word and is
-// never removed.
+// never removed. A cut runs from the first character of its first word to
+// the last character of its last word (blanks between the words go with
+// them), or to the end of the line before its final newlines when the range
+// is open or the line has too few words; a range whose first word is
+// missing cuts nothing.
 #pragma once
 #include <cstddef>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "stages/events.h"
@@ -27,16 +29,6 @@ struct WordsState {
 };
 
 WordsSettings read_words_settings(const OptionLists& lists);
-
-// The character spans that the off ranges cut, ascending and disjoint. A cut
-// runs from the first character of its first word to the last character of
-// its last word (blanks between the words go with them), or to the end of
-// the line before its final newlines when the range is open or the line has
-// too few words; a range whose first word is missing cuts nothing.
-void word_cut_spans(std::string_view line, const RangeList& off, std::vector<WordSpan>& spans);
-
-// Removes the words in the off ranges; returns the number of characters removed.
-std::size_t cut_words(std::string& line, const RangeList& off);
 
 // Event 4 when characters were removed. The line is copied only then.
 Pass words_stage(const WordsSettings& s, WordsState& st, Line& line, Events& ev);

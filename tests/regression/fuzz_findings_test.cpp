@@ -10,10 +10,9 @@
 #include <unistd.h>
 
 #include "env/env_block.h"
-#include "options/option_store.h"
 #include "stages/letters.h"
 #include "stages/words.h"
-#include "support/args.h"
+#include "support/stage_run.h"
 
 namespace {
 // A range repeated from 1 (-l1 -L1 -l1 -L4: [1,1] [1,4]) left a gap whose
@@ -33,16 +32,10 @@ TEST(FuzzFindings, RepeatedRangeFromOneCutsNoOpenGap) {
     };
     const std::string line = "a b c d e f g h i j\n";
     for (const Case& c : cases) {
-        OptionLists repeated = build_option_lists(with_program(c.repeated));
-        OptionLists alone = build_option_lists(with_program(c.alone));
-        std::string got = line, want = line;
-        cut_letters(got, read_letters_settings(repeated).off);
-        cut_letters(want, read_letters_settings(alone).off);
-        EXPECT_EQ(got, want) << *c.repeated.begin();
-        got = want = line;
-        cut_words(got, read_words_settings(repeated).off);
-        cut_words(want, read_words_settings(alone).off);
-        EXPECT_EQ(got, want) << *c.repeated.begin();
+        EXPECT_EQ(run_stage<LettersStage>(c.repeated, line).line, run_stage<LettersStage>(c.alone, line).line)
+            << *c.repeated.begin();
+        EXPECT_EQ(run_stage<WordsStage>(c.repeated, line).line, run_stage<WordsStage>(c.alone, line).line)
+            << *c.repeated.begin();
     }
 }
 

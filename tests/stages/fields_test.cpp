@@ -1,12 +1,16 @@
-// Field extraction: letter and word positions, delimiters.
+// Field extraction: letter and word positions, delimiters. The word and
+// delimiter stages run on their lines with their options read as a run
+// reads them.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "stages/delimiters.h"
 #include "stages/letters.h"
 #include "stages/words.h"
+#include "support/stage_run.h"
 
 namespace {
 
@@ -65,32 +69,41 @@ TEST(CutLetters, NothingToCut) {
 
 const char* const word_line = "  one two  three\tfour five  \n";
 
-const CutCase word_cases[] = {
-    {{{'s', 2}}, word_line, "   two  three\tfour five  \n"},
-    {{{'S', 2}}, word_line, "  one two  \n"},
-    {{{'s', 2}, {'S', 3}}, word_line, "   two  three\t\n"},
-    {{{'s', 9}}, word_line, "  \n"},
-    {{{'S', 9}}, word_line, word_line},
-    {{{'s', 3}, {'S', 1}}, word_line, "  one   three\tfour five  \n"},
-    {{{'S', 1}, {'s', 3}, {'S', 3}}, "a b c d e\n", "a  c \n"},
-    {{{'S', 1}}, "a\nb c\n", "a\nb \n"},  // an inner newline is part of a word
-    {{{'s', 2}}, "", ""},
+struct WordCase {
+    std::vector<std::string> options;
+    const char* line;
+    const char* out;
 };
 
+const WordCase word_cases[] = {
+    {{"-s2"}, word_line, "   two  three\tfour five  \n"},
+    {{"-S2"}, word_line, "  one two  \n"},
+    {{"-s2", "-S3"}, word_line, "   two  three\t\n"},
+    {{"-s9"}, word_line, "  \n"},
+    {{"-S9"}, word_line, word_line},
+    {{"-s3", "-S1"}, word_line, "  one   three\tfour five  \n"},
+    {{"-S1", "-s3", "-S3"}, "a b c d e\n", "a  c \n"},
+    {{"-S1"}, "a\nb c\n", "a\nb \n"},  // an inner newline is part of a word
+    {{"-s2"}, "", ""},
+};
+
+// Event 4 tells whether anything was cut.
 TEST(CutWords, Table) {
-    for (const CutCase& c : word_cases) {
-        RangeList off = build_ranges(numbers(c.options), 's', 'S', true);
-        std::string s = c.line;
-        EXPECT_EQ(cut_words(s, off), std::strlen(c.line) - std::strlen(c.out)) << c.line;
-        EXPECT_EQ(s, c.out);
+    for (const WordCase& c : word_cases) {
+        std::vector<std::string> options = c.options;
+        options.push_back("-x4");
+        const StageRun r = run_stage<WordsStage>(options, c.line);
+        EXPECT_EQ(r.line, c.out) << c.line << " " << ::testing::PrintToString(c.options);
+        EXPECT_EQ(r.event, std::strlen(c.line) != std::strlen(c.out)) << c.line;
+        EXPECT_EQ(r.pass, Pass::Keep);
     }
 }
 
 struct DelimCase {
-    std::vector<std::string> lefts, rights;
-    bool fold, last, with;
+    std::vector<std::string> lefts, rights;  // the -d and the -D values
+    bool fold, last, with;                   // -C2, -n0, -n1
     const char* line;
-    const char* out;  // nullptr: no result
+    const char* out;  // nullptr: no result, the line is dropped
 };
 
 const char* const key_line = "key=(a) and (b) end\n";
@@ -115,15 +128,21 @@ const DelimCase delim_cases[] = {
     {{"["}, {"]"}, false, false, false, "]x[y]", "y"},  // the right one is searched behind the left
 };
 
+// Event 5 for every line that is kept.
 TEST(ExtractPairs, Table) {
     for (const DelimCase& c : delim_cases) {
-        DelimiterSearch how{c.fold, c.last, c.with};
-        std::optional<std::string> r = extract_pairs(c.line, c.lefts, c.rights, how);
-        if (!c.out) {
-            EXPECT_FALSE(r.has_value()) << c.line;
-        } else {
-            ASSERT_TRUE(r.has_value()) << c.line;
-            EXPECT_EQ(*r, c.out);
+        std::vector<std::string> options = {"-x5"};
+        for (const std::string& left : c.lefts) options.push_back("-d" + left);
+        for (const std::string& right : c.rights) options.push_back("-D" + right);
+        if (c.fold) options.push_back("-C2");
+        if (c.last) options.push_back("-n0");
+        if (c.with) options.push_back("-n1");
+        const StageRun r = run_stage<DelimitersStage>(options, c.line);
+        const std::string what = std::string(c.line) + " " + ::testing::PrintToString(options);
+        EXPECT_EQ(r.pass, c.out ? Pass::Keep : Pass::Drop) << what;
+        EXPECT_EQ(r.event, c.out != nullptr) << what;
+        if (c.out) {
+            EXPECT_EQ(r.line, c.out) << what;
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include "stages/letter_case.h"
 #include "stages/prefix_chars.h"
+#include "support/stage_run.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ TEST(ConvertCase, OnlyAsciiLetters) {
         {"", true, ""},
     };
     for (const CaseCase& c : cases) {
-        std::string s = c.in;
-        convert_case(s, c.to_upper);
-        EXPECT_EQ(s, c.out) << c.in;
+        EXPECT_EQ(run_stage<LetterCaseStage>({c.to_upper ? "-t1" : "-t2"}, c.in).line, c.out) << c.in;
         const bool changes = c.in != c.out;
         EXPECT_EQ(first_case_change(c.in, c.to_upper) != std::string_view::npos, changes) << c.in;
     }

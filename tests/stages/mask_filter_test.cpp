@@ -1,11 +1,14 @@
 // The mask filter: its four results, the boundary test against the
-// pre-marks, separators normalised to the first post-mark, and mark_set.
+// pre-marks, separators normalised to the first post-mark, and mark_set. The
+// table runs the stage on each line with its options read as a run reads
+// them.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "stages/mask_filter.h"
+#include "support/stage_run.h"
 
 namespace {
 
@@ -41,26 +44,40 @@ TEST(MarkSet, FromValues) {
         EXPECT_EQ(mark_set(numbers_of('k', c.values)), c.chars) << ::testing::PrintToString(c.values);
 }
 
+// What the filter made of a line, as the stage shows it: event 8 when
+// something was kept, and a copy of the line when it changed.
+enum MaskResult {
+    MaskEmptyLine,    // the line was empty: no event, the line left as it was
+    MaskKeptSame,     // something kept, the line unchanged: event 8, no copy
+    MaskKeptChanged,  // something kept, the line changed: event 8, a new line
+    MaskNowEmpty,     // nothing kept: no event, the line is now empty
+};
+
 struct MaskCase {
     const char* name;
-    std::vector<std::string> masks;
+    std::vector<std::string> masks;  // -m values
     std::vector<int> k;   // -k values (none: default)
     std::vector<int> K;   // -K values (none: default)
-    bool ignore_case;
+    bool ignore_case;     // -C3
     std::string line;
     std::string out;
-    int result;
+    MaskResult result;
 };
 
 class MaskFilterTable : public ::testing::TestWithParam<MaskCase> {};
 
 TEST_P(MaskFilterTable, LineAndResult) {
     const MaskCase& c = GetParam();
-    const MarkSet pre = make_mark_set(mark_set(numbers_of('k', c.k)));
-    const MarkSet post = make_mark_set(mark_set(numbers_of('K', c.K)));
-    std::string line = c.line;
-    EXPECT_EQ(mask_filter(line, c.masks, pre, post, c.ignore_case), c.result);
-    EXPECT_EQ(line, c.out);
+    std::vector<std::string> options = {"-x8"};
+    for (const std::string& m : c.masks) options.push_back("-m" + m);
+    for (int v : c.k) options.push_back("-k" + std::to_string(v));
+    for (int v : c.K) options.push_back("-K" + std::to_string(v));
+    if (c.ignore_case) options.push_back("-C3");
+    const StageRun r = run_stage<MaskFilterStage>(options, c.line);
+    EXPECT_EQ(r.line, c.out);
+    EXPECT_EQ(r.pass, Pass::Keep);
+    EXPECT_EQ(r.event, c.result == MaskKeptSame || c.result == MaskKeptChanged);
+    EXPECT_EQ(r.copied, c.result == MaskKeptChanged || c.result == MaskNowEmpty);
 }
 
 const MaskCase mask_cases[] = {

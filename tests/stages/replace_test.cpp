@@ -1,14 +1,27 @@
-// Replacement: the matching rule, pairs and modes, and long lines.
+// Replacement: the matching rule, pairs and modes, and long lines, each
+// through the stage with its pairs read from the options.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "stages/replace.h"
+#include "support/stage_run.h"
 
 namespace {
 
-struct AllCase {
+// One pair in every-occurrence mode: -q/-r with case significant, -Q/-R
+// with case ignored.
+std::vector<std::string> one_pair(const std::string& search, const std::string& replacement, bool fold) {
+    return fold ? std::vector<std::string>{"-Q" + search, "-R" + replacement}
+                : std::vector<std::string>{"-q" + search, "-r" + replacement};
+}
+
+std::string replaced(const std::vector<std::string>& options, const std::string& line) {
+    return run_stage<ReplaceStage>(options, line).line;
+}
+
+struct PairCase {
     const char* line;
     const char* search;
     const char* replacement;
@@ -16,7 +29,7 @@ struct AllCase {
     const char* out;
 };
 
-const AllCase all_cases[] = {
+const PairCase all_cases[] = {
     {"aaab", "ab", "X", false, "aaX"},  // the matching rule gives 'aaX'
     {"aaab", "aab", "X", false, "aX"},  // restart inside a failed partial match
     {"aaaa", "aa", "b", false, "bb"},
@@ -32,46 +45,60 @@ const AllCase all_cases[] = {
 };
 
 TEST(ReplaceAll, Table) {
-    for (const AllCase& c : all_cases) {
-        EXPECT_EQ(replace_all(c.line, c.search, c.replacement, c.fold), c.out) << c.line << " / " << c.search;
-        EXPECT_EQ(predicted_length(c.line, c.search, c.replacement, c.fold), std::strlen(c.out)) << c.line;
+    for (const PairCase& c : all_cases)
+        EXPECT_EQ(replaced(one_pair(c.search, c.replacement, c.fold), c.line), c.out)
+            << c.line << " / " << c.search;
+}
+
+const PairCase prefix_cases[] = {
+    {"abab", "ab", "X", false, "Xab"},
+    {"xab", "ab", "X", false, "xab"},
+    {"ABab", "ab", "X", true, "Xab"},
+    {"line", "", "> ", false, "> line"},
+    {"a", "ab", "X", false, "a"},
+};
+
+TEST(ReplacePrefix, OnlyAtTheStart) {
+    for (const PairCase& c : prefix_cases) {
+        std::vector<std::string> options = one_pair(c.search, c.replacement, c.fold);
+        options.push_back(c.fold ? "-j4" : "-j2");
+        EXPECT_EQ(replaced(options, c.line), c.out) << c.line << " / " << c.search;
     }
 }
 
-TEST(ReplacePrefix, OnlyAtTheStart) {
-    EXPECT_EQ(replace_prefix("abab", "ab", "X", false), "Xab");
-    EXPECT_EQ(replace_prefix("xab", "ab", "X", false), "xab");
-    EXPECT_EQ(replace_prefix("ABab", "ab", "X", true), "Xab");
-    EXPECT_EQ(replace_prefix("line", "", "> ", false), "> line");
-    EXPECT_EQ(replace_prefix("a", "ab", "X", false), "a");
-}
+struct ModesCase {
+    std::vector<std::string> modes;
+    const char* line;
+    const char* out;
+};
+
+// -qa -rb -qb -rc: a by b, then b by c in the result.
+const ModesCase pairs_cases[] = {
+    {{}, "ab", "cc"},
+    {{"-j1", "-j2"}, "xab", "xbb"},  // second pair only at the start
+    {{"-j1", "-j2"}, "ab", "cb"},
+    {{"-j2"}, "abab", "ccac"},  // pairs beyond the last mode replace everywhere
+};
 
 TEST(ReplacePairs, EachPairWorksOnThePreviousResult) {
-    ReplacePass p;
-    p.search = {"a", "b"};
-    p.replacement = {"b", "c"};
-    EXPECT_EQ(replace_pairs("ab", p), "cc");
-    p.modes = {0, 1};  // second pair only at the start
-    EXPECT_EQ(replace_pairs("xab", p), "xbb");
-    EXPECT_EQ(replace_pairs("ab", p), "cb");
-    p.modes = {1};  // pairs beyond the last mode replace everywhere
-    EXPECT_EQ(replace_pairs("abab", p), "ccac");
+    for (const ModesCase& c : pairs_cases) {
+        std::vector<std::string> options = {"-qa", "-rb", "-qb", "-rc"};
+        options.insert(options.end(), c.modes.begin(), c.modes.end());
+        EXPECT_EQ(replaced(options, c.line), c.out) << c.line << " " << ::testing::PrintToString(c.modes);
+    }
 }
 
 // A result longer than any width a 16-bit length can describe must be built.
 TEST(ReplaceAll, LineTooLongFor16BitLengths) {
-    const std::string line(20000, 'a');
-    std::string out = replace_all(line, "a", "bb", false);
-    EXPECT_EQ(out, std::string(40000, 'b'));
-    EXPECT_EQ(predicted_length(line, "a", "bb", false), 40000u);
+    EXPECT_EQ(replaced({"-qa", "-rbb"}, std::string(20000, 'a')), std::string(40000, 'b'));
     const std::string wide(70000, 'a');  // beyond 65535 too
-    EXPECT_EQ(replace_all(wide, "aa", "b", false), std::string(35000, 'b'));
+    EXPECT_EQ(replaced({"-qaa", "-rb"}, wide), std::string(35000, 'b'));
 }
 
 TEST(ReplaceAll, WorkBufferReturnsToBaseCapacity) {
-    replace_all(std::string(30000, 'a'), "a", "bb", false);
+    replaced({"-qa", "-rbb"}, std::string(30000, 'a'));
     EXPECT_GT(replace_buffer_capacity(), 60000u);
-    replace_all("short", "o", "0", false);
+    replaced({"-qo", "-r0"}, "short");
     EXPECT_EQ(replace_buffer_capacity(), 10240u);
 }
 

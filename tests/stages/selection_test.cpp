@@ -7,6 +7,8 @@
 
 #include "stages/grip.h"
 #include "stages/nongrip.h"
+#include "support/nongrip_reference.h"
+#include "support/stage_run.h"
 
 namespace {
 
@@ -29,16 +31,25 @@ TEST(GripTest, EmptyStringsAndLines) {
     EXPECT_FALSE(grip_test("x", {}, 1, false));
 }
 
+// The stage drops the lines that are to be deleted.
 TEST(NonGripTest, AnyOrAllStrings) {
-    const std::vector<std::string> ab = {"a", "b"};
-    EXPECT_TRUE(nongrip_test("xa", ab, false, false));
-    EXPECT_FALSE(nongrip_test("xa", ab, true, false));
-    EXPECT_TRUE(nongrip_test("ba", ab, true, false));
-    EXPECT_FALSE(nongrip_test("tmp", {"TMP"}, false, false));
-    EXPECT_TRUE(nongrip_test("tmp", {"TMP"}, false, true));
-    EXPECT_FALSE(nongrip_test("x", {""}, false, false));  // an empty string is never found
-    EXPECT_FALSE(nongrip_test("", {"a"}, false, false));
-    EXPECT_FALSE(nongrip_test("", {"a"}, true, false));
+    const struct {
+        std::vector<std::string> options;
+        const char* line;
+        bool deleted;
+    } cases[] = {
+        {{"-~a", "-~b"}, "xa", true},
+        {{"-~a", "-~b", "-J2"}, "xa", false},
+        {{"-~a", "-~b", "-J2"}, "ba", true},
+        {{"-~TMP"}, "tmp", false},
+        {{"-~TMP", "-C1"}, "tmp", true},
+        {{"-~"}, "x", false},  // an empty string is never found
+        {{"-~a"}, "", false},
+        {{"-~a", "-J2"}, "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run_stage<NonGripStage>(c.options, c.line).pass == Pass::Drop, c.deleted)
+            << c.line << " " << ::testing::PrintToString(c.options);
 }
 
 // The stages answer through the run's compiled matcher where the mode
@@ -122,7 +133,7 @@ TEST(NonGripStage, AsEachStringInTurn) {
                     NonGripState st;
                     expect_per_line<NonGripStage>(
                         rng, s, st, Pass::Drop,
-                        [&](const std::string& text) { return nongrip_test(text, strings, all, ignore_case); },
+                        [&](const std::string& text) { return nongrip_each_string(text, strings, all, ignore_case); },
                         std::string(all ? "all " : "any ") + (ignore_case ? "no case " : "") + show(strings));
                 }
             }

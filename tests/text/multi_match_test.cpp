@@ -1,7 +1,7 @@
 // The many-string matcher against the per-string tests it stands in for:
-// grip_test in the substring modes (1, 3) and nongrip_test, in any-mode and
-// all-mode, on every engine; and its buffer search against the earliest end
-// of any string found by find_text.
+// grip_test in the substring modes (1, 3) and the non-grip rule string by
+// string, in any-mode and all-mode, on every engine; and its buffer search
+// against the earliest end of any string found by find_text.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "stages/grip.h"
-#include "stages/nongrip.h"
+#include "support/nongrip_reference.h"
 #include "text/compare.h"
 #include "text/multi_match.h"
 
@@ -35,7 +35,7 @@ bool per_string(const Strings& strings, std::string_view line, bool ignore_case,
                 bool all) {
     if (empty == EmptyString::InEveryLine)
         return grip_test(line, strings, ignore_case ? 3 : 1, all);
-    return nongrip_test(line, strings, all, ignore_case);
+    return nongrip_each_string(line, strings, all, ignore_case);
 }
 
 // The earliest end of an occurrence of any non-empty string, or npos.
