@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/args.h"
+#include "support/child_state.h"
 #include "support/run_vorel.h"
 #include "support/terminal_session.h"
 
@@ -97,6 +98,25 @@ TEST(TerminalBreak, EndingSignalGivesModeBack) {
     EXPECT_TRUE(same_mode(s.initial_mode, s.mode()));
 }
 
+// A stop request (Ctrl-Z from elsewhere: SIGTSTP) while keys are read: the
+// shell has the terminal's own mode while the run is stopped, and the run
+// takes raw mode again when it is continued and still reads its key.
+TEST(TerminalBreak, StopGivesModeBackUntilContinued) {
+    PtySession s({"-$abc", "-c0"});
+    ASSERT_TRUE(s.wait_for_keyboard());
+    const termios raw = s.mode();
+    s.signal(SIGTSTP);
+    ASSERT_TRUE(wait_stopped(s.pid()));
+    EXPECT_TRUE(same_mode(s.initial_mode, s.mode()));
+    s.signal(SIGCONT);
+    ASSERT_TRUE(s.wait_for_keyboard());
+    EXPECT_TRUE(same_mode(raw, s.mode()));
+    s.type("b");
+    EXPECT_EQ(s.finish(), 2);
+    EXPECT_EQ(s.output, "b");
+    EXPECT_TRUE(same_mode(s.initial_mode, s.mode()));
+}
+
 TEST(TerminalKeys, TimeoutTakesDefaultKey) {
     PtySession s({"-&1", "-&0", "-&0", "-&89", "-$YN", "-c0"});
     EXPECT_EQ(s.finish(), 1);
@@ -111,6 +131,18 @@ TEST(TerminalKeys, KeysTypedDuringTuneAreReadAfterIt) {
     EXPECT_EQ(s.finish(), 3);
     EXPECT_EQ(s.output, "c");
     EXPECT_TRUE(same_mode(s.initial_mode, s.mode()));
+}
+
+// A run in the background of its terminal gets no keys and leaves the
+// terminal's mode alone (setting it would stop the run): the key read ends
+// at once with 0.
+TEST(TerminalKeys, BackgroundRunGetsNoKeys) {
+    TmuxSession t("set -m\n\"$VOREL\" '-$YN' -c0 </dev/null >/dev/null & wait $!; "
+                  "echo $? > status\n",
+                  60, 10);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_for_file("status"));
+    EXPECT_EQ(t.read("status"), "0\n");
 }
 
 // The echo goes to the decoration stream: the output (here a file), the

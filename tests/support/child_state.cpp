@@ -27,7 +27,7 @@ bool current_syscall(pid_t pid, long& number) {
     return got;
 }
 
-// The process's state letter in /proc/PID/stat (S: sleeping).
+// The process's state letter in /proc/PID/stat (S: sleeping, T: stopped).
 char state_of(pid_t pid) {
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
@@ -56,6 +56,14 @@ bool wait_asleep(pid_t pid, int timeout_ms) {
     for (int waited = 0; waited < timeout_ms; ++waited) {
         long now = 0;
         if (current_syscall(pid, now) && now >= 0 && state_of(pid) == 'S') return true;
+        nap_ms(1);
+    }
+    return false;
+}
+
+bool wait_stopped(pid_t pid, int timeout_ms) {
+    for (int waited = 0; waited < timeout_ms; ++waited) {
+        if (state_of(pid) == 'T') return true;
         nap_ms(1);
     }
     return false;
