@@ -1,7 +1,8 @@
 // The break exit code: one value for the whole invocation, 0 at the start,
 // replaced by the fifth -& value of every run that gives five or more; later
 // runs keep it unless they give their own. The break routine ends the
-// process with it.
+// process with it as exit status; with 0 it ends the process by the break's
+// own signal instead, so that no interrupted run reports success.
 #pragma once
 #include <cstdint>
 

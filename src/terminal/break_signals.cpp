@@ -10,6 +10,7 @@
 #include "terminal/controlling_tty.h"
 #include "terminal/speaker.h"
 #include "io/break_flag.h"
+#include "io/process_end.h"
 
 namespace {
 
@@ -30,11 +31,18 @@ void set_wake_timer(long ns) {
     timer_settime(wake_timer, 0, &t, nullptr);  // safe inside a signal handler
 }
 
-void on_break_signal(int) {
-    if (break_signalled) {  // a second break: the first one is being seen to
+void on_break_signal(int sig) {
+    if (break_signalled) {
+        // A second break: once the clean-up of the first runs, it may wait
+        // for something that never comes (a reader, a lock), so the process
+        // ends at once, as that clean-up was to end it. Before that, the
+        // first one is being seen to.
+        end_at_once();
         break_signalled = 2;
         return;
     }
+    break_signal = sig;
+    break_is_end_request = sig == SIGTERM || sig == SIGHUP;
     break_signalled = 1;
     if (wake_timer_made) set_wake_timer(wake_interval_ns);
 }
@@ -92,6 +100,10 @@ void install_if_default(int sig, void (*handler)(int), int flags) {
 
 }  // namespace
 
+// The break keys, and the requests to end that get the same clean-up. One
+// that the process was started with ignored (nohup) stays ignored.
+constexpr int caught[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+
 void catch_breaks() {
     if (installed) return;
     installed = true;
@@ -100,10 +112,9 @@ void catch_breaks() {
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = on_break_signal;
     sigemptyset(&sa.sa_mask);
-    sigaddset(&sa.sa_mask, SIGINT);  // the handler is never entered twice at once
-    sigaddset(&sa.sa_mask, SIGQUIT);
+    for (int sig : caught) sigaddset(&sa.sa_mask, sig);  // the handler is never entered twice at once
     sa.sa_flags = 0;  // no restart: a blocked read, write or wait returns to look at the flag
-    for (int sig : {SIGINT, SIGQUIT}) {
+    for (int sig : caught) {
         struct sigaction old;
         if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         sigaction(sig, &sa, nullptr);
@@ -121,7 +132,8 @@ void guard_exits() {
     static bool done = false;
     if (done) return;
     done = true;
-    for (int sig : {SIGHUP, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ})
+    // SIGTERM and SIGHUP are caught with the breaks (catch_breaks).
+    for (int sig : {SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ})
         install_if_default(sig, on_ending_signal, SA_RESETHAND | SA_NODEFER);
     install_if_default(SIGTSTP, on_stop_signal, SA_RESTART);
 }

@@ -40,6 +40,7 @@ bool enter_raw() {
     // Every end of the process gives the terminal its own mode back, before
     // anything after it can block on a full pipe.
     on_process_end(EndStep::RestoreTerminal, restore_mode);
+    on_abrupt_end(restore_mode);
     raw_mode = saved_mode;
     // No line editing or echo; Enter reads as 13 and Ctrl-S/Ctrl-Q as keys.
     // The interrupt and quit keys still send their signals, so a break is

@@ -13,6 +13,7 @@
 #include "terminal/terminfo.h"
 #include "terminal/tty_keys.h"
 #include "io/break_flag.h"
+#include "io/process_end.h"
 #include "io/sys_io.h"
 
 namespace {
@@ -20,13 +21,63 @@ namespace {
 // PC colour numbers (blue is 1, red is 4) to ANSI ones (red is 1, blue is 4).
 constexpr int ansi_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-void write_tty(const TermText& t) {
+// What the streams hold goes first, so the screen shows things in the
+// order they were written; not at the end of the process, whose clean-up
+// decides what of the streams is written (io/process_end.h).
+void write_tty(const TermText& t, bool flush_first = true) {
     if (t.overflow || t.length == 0) return;
-    flush_all_streams();
+    if (flush_first) flush_all_streams();
     write_fully(tty_fd(), t.data, t.length);
 }
 
 bool screen_ready() { return open_tty() && terminfo_load(tty_fd()); }
+
+ScreenState tty_screen_state() {
+    ScreenState s;
+    if (!open_tty()) return s;
+    winsize ws{};
+    if (ioctl(tty_fd(), TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        s.right = ws.ws_col;
+        s.bottom = ws.ws_row;
+    } else if (terminfo_load(tty_fd()) && terminfo_number("cols") > 0 &&
+               terminfo_number("lines") > 0) {
+        s.right = terminfo_number("cols");
+        s.bottom = terminfo_number("lines");
+    }
+    return s;
+}
+
+bool on_screen(int column, int row) {
+    const ScreenState s = tty_screen_state();
+    return column >= s.left && row >= s.top && column <= s.right && row <= s.bottom;
+}
+
+// The cells that save_cells keeps (the countdown's): a terminal cannot be
+// read back, so they are blanked when restored.
+struct Rect { int left, top, right, bottom; };
+Rect kept{};
+bool has_kept = false;
+
+void restore_kept_cells(bool flush_first) {
+    if (!has_kept) return;
+    has_kept = false;
+    if (!screen_ready() || !terminfo_string("sc") || !terminfo_string("rc")) return;
+    const ScreenState s = tty_screen_state();
+    TermText t;
+    terminfo_put(t, "sc");
+    for (int row = kept.top; row <= kept.bottom; ++row) {
+        if (!on_screen(kept.left, row) || !terminfo_put(t, "cup", row - 1, kept.left - 1))
+            continue;
+        if (kept.right >= s.right && terminfo_put(t, "el")) continue;
+        for (int c = kept.left; c <= kept.right && c <= s.right; ++c) t.add(" ", 1);
+    }
+    terminfo_put(t, "rc");
+    write_tty(t, flush_first);
+}
+
+// A process that ends while the cells are kept (a break during the
+// countdown) leaves no digit in the corner.
+void restore_kept_cells_at_end() { restore_kept_cells(false); }
 
 void put_colours(TermText& t, int attribute) {
     const int fg = attribute & 15, bg = (attribute >> 4) & 7;
@@ -54,20 +105,7 @@ public:
     void insert_line() override { simple("il1"); }
     void clear_screen() override { simple("clear"); }
 
-    ScreenState screen_state() override {
-        ScreenState s;
-        if (!open_tty()) return s;
-        winsize ws{};
-        if (ioctl(tty_fd(), TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-            s.right = ws.ws_col;
-            s.bottom = ws.ws_row;
-        } else if (terminfo_load(tty_fd()) && terminfo_number("cols") > 0 &&
-                   terminfo_number("lines") > 0) {
-            s.right = terminfo_number("cols");
-            s.bottom = terminfo_number("lines");
-        }
-        return s;
-    }
+    ScreenState screen_state() override { return tty_screen_state(); }
 
     void clear_to_eol(OutStream& stream) override {
         if (!out_is_terminal(stream) || !terminfo_load(stream.fd)) return;
@@ -90,26 +128,12 @@ public:
     }
 
     void save_cells(int left, int top, int right, int bottom) override {
-        kept_ = {left, top, right, bottom};
-        has_kept_ = true;
+        kept = {left, top, right, bottom};
+        has_kept = true;
+        on_process_end(EndStep::RestoreTerminal, restore_kept_cells_at_end);
     }
 
-    void restore_cells() override {
-        if (!has_kept_) return;
-        has_kept_ = false;
-        if (!screen_ready() || !terminfo_string("sc") || !terminfo_string("rc")) return;
-        const ScreenState s = screen_state();
-        TermText t;
-        terminfo_put(t, "sc");
-        for (int row = kept_.top; row <= kept_.bottom; ++row) {
-            if (!on_screen(kept_.left, row) || !terminfo_put(t, "cup", row - 1, kept_.left - 1))
-                continue;
-            if (kept_.right >= s.right && terminfo_put(t, "el")) continue;
-            for (int c = kept_.left; c <= kept_.right && c <= s.right; ++c) t.add(" ", 1);
-        }
-        terminfo_put(t, "rc");
-        write_tty(t);
-    }
+    void restore_cells() override { restore_kept_cells(true); }
 
     bool keyboard_present() override { return tty_keyboard_present(); }
     bool key_waiting() override { return tty_key_waiting(); }
@@ -153,15 +177,6 @@ public:
     void set_break_handler(BreakRoutine routine) override { set_break_routine(routine); }
 
 private:
-    struct Rect { int left, top, right, bottom; };
-    Rect kept_{};
-    bool has_kept_ = false;
-
-    bool on_screen(int column, int row) {
-        const ScreenState s = screen_state();
-        return column >= s.left && row >= s.top && column <= s.right && row <= s.bottom;
-    }
-
     void simple(const char* cap) {
         if (!screen_ready()) return;
         TermText t;

@@ -69,6 +69,23 @@ bool wait_stopped(pid_t pid, int timeout_ms) {
     return false;
 }
 
+pid_t wait_for_child(pid_t parent, int timeout_ms) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/task/%d/children", static_cast<int>(parent),
+                  static_cast<int>(parent));
+    for (int waited = 0; waited < timeout_ms; ++waited) {
+        FILE* f = std::fopen(path, "r");
+        int child = -1;
+        if (f) {
+            if (std::fscanf(f, "%d", &child) != 1) child = -1;
+            std::fclose(f);
+        }
+        if (child > 0) return static_cast<pid_t>(child);
+        nap_ms(1);
+    }
+    return -1;
+}
+
 bool wait_file_size(const std::string& path, long long bytes, int timeout_ms) {
     for (int waited = 0; waited < timeout_ms; ++waited) {
         struct stat st;
