@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "io/break_flag.h"
 #include "io/write_fully.h"
 
 namespace {
@@ -89,6 +90,9 @@ void on_process_end(EndStep step, EndAction action) {
 
 void end_process(int status, bool flush_output) {
     run_actions(flush_output);
+    // A signal that came during the last steps, after the last look at the
+    // flag, still ends the process as a signal does.
+    check_break(flush_output);
     std::exit(status);
 }
 
