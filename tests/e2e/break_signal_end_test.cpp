@@ -58,8 +58,10 @@ TEST_P(ScriptAfterASignal, StopsOrGoesOn) {
     o.while_running = [&](pid_t bash) {
         ::close(in[0]);
         ::close(out[1]);
-        // The line is out: vorel waits for the next one.
+        // The line is out: vorel waits for the next one, and bash for vorel
+        // (bash interrupted before it waits ends at once, whatever vorel does).
         EXPECT_EQ(read_for(out[0], 5, 5000), ">one\n");
+        EXPECT_TRUE(wait_in_syscall(bash, SYS_wait4)) << "bash did not wait for vorel";
         if (c.whole_group) {
             ::kill(-bash, c.sig);
         } else {
