@@ -26,7 +26,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # after a pause, depend on timing: on a loaded machine one may miss its
 # moment, so such a test fails the run only when it fails twice in a row.
 # Every other test must pass the first time.
-timed='TerminalHint|TypedKey|TypedAhead|DocsCompletionShell|ZshCompletion|KeyMenuCountsDown|NoTerminal|ScreenCountdown|ScreenHeaders|Sound[.]|TerminalBreak|TerminalKeys|TerminalScreen|BreakOnStandardInput|BreakWhile|BreakAtEndOfInput|InteractiveShell'
+timed='TerminalHint|TypedKey|ScriptAfterASignal|BreakCleanUp|BreakOrEndingSignal|TypedAhead|DocsCompletionShell|ZshCompletion|KeyMenuCountsDown|NoTerminal|ScreenCountdown|ScreenHeaders|Sound[.]|TerminalBreak|TerminalKeys|TerminalScreen|BreakOnStandardInput|BreakWhile|BreakAtEndOfInput|InteractiveShell'
 run_tests() {  # build folder
     ctest --test-dir "$1" --output-on-failure -j "$jobs" -E "$timed"
     ctest --test-dir "$1" --output-on-failure -j "$jobs" -R "$timed" --repeat until-pass:2

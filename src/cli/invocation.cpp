@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "console/screen.h"
+#include "console/break_code.h"
 #include "env/env_pending.h"
 #include "help/help.h"
 #include "cli/command_files.h"

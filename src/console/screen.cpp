@@ -1,26 +1,12 @@
 #include "console/screen.h"
 
 #include "terminal/console_services.h"
-#include "io/process_end.h"
 
 namespace {
 
 constexpr std::size_t screen_slots = 11;
 
-// One value for the whole invocation: later runs keep it unless they give
-// their own.
-int16_t process_break_code = 0;
-
-// Ends the process with the break exit code through its one end, which
-// silences the speaker, gives the terminal its mode back and writes out what
-// is buffered; nothing else is written.
-[[noreturn]] void break_routine(bool can_flush) {
-    end_process(process_break_code & 0xff, can_flush);
-}
-
 }  // namespace
-
-int16_t break_exit_code() { return process_break_code; }
 
 ScreenSettings read_screen_settings(const OptionLists& lists) {
     ScreenSettings s;
@@ -55,15 +41,6 @@ ScreenSettings read_screen_settings(const OptionLists& lists) {
     return s;
 }
 
-void install_break_handler(const ScreenSettings& s) {
-    if (s.has_break_code) process_break_code = s.break_code;
-    ConsoleServices& con = console();
-    con.break_check_on();
-    con.set_break_handler(break_routine);
-}
-
-void start_break_handling() { install_break_handler(ScreenSettings{}); }
-
 void perform_screen_actions(const ScreenSettings& s) {
     if (!s.active) return;
     ConsoleServices& con = console();
@@ -72,24 +49,4 @@ void perform_screen_actions(const ScreenSettings& s) {
     for (int i = s.delete_lines < 0 ? 1 : s.delete_lines; i > 0; --i) con.delete_line();
     for (int i = s.insert_lines < 0 ? 1 : s.insert_lines; i > 0; --i) con.insert_line();
     if (s.clear_screen != 0) con.clear_screen();
-}
-
-void play_tune(const ScreenSettings& s) {
-    if (s.tune.empty()) return;
-    ConsoleServices& con = console();
-    uint16_t previous = 0;
-    for (const Note& note : s.tune) {
-        if (note.hz != 0) {
-            if (note.hz == previous) con.tone_off();  // repeated notes are heard apart
-            con.tone_on(note.hz);
-            previous = note.hz;
-        } else {
-            con.tone_off();
-        }
-        con.pause_ms(note.ms);
-        // A key press does not stop the tune, but a break is noticed here.
-        (void)con.key_waiting();
-    }
-    con.tone_off();
-    if (!s.key_read_follows) con.release_keyboard();
 }

@@ -1,8 +1,9 @@
-// Screen actions of -&, the break exit code, and the tune of -z/-Z.
+// The settings of -&, -z and -Z, and the screen actions of -&.
 //
 // The -& values fill eleven slots in command-line order: timeout, beep,
 // flash, key (the key read's), the break exit code, cursor column and row,
-// clear to end of line, delete lines, insert lines, clear screen.
+// clear to end of line, delete lines, insert lines, clear screen. The break
+// exit code is used by console/break_code.h, the tune by console/tune.h.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -25,17 +26,4 @@ struct ScreenSettings {
 };
 
 ScreenSettings read_screen_settings(const OptionLists& lists);
-// Break checking on, the break routine installed; the run's break exit code
-// replaces the process-wide one when the run gives one. A run does this
-// before anything that can wait (its input list, its output file), so a
-// break there ends the process with the run's own code.
-void install_break_handler(const ScreenSettings& s);
-// The same once when the process starts, with the break exit code still 0:
-// a break before the first run (a command file that waits to open) ends
-// the process through the break routine too.
-void start_break_handling();
 void perform_screen_actions(const ScreenSettings& s);
-void play_tune(const ScreenSettings& s);
-
-// The exit code a break ends the process with (0 until a run gives one).
-int16_t break_exit_code();

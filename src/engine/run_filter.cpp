@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include "console/break_code.h"
+#include "console/tune.h"
 #include "engine/fast_path.h"
 #include "engine/line_loop.h"
 #include "help/help.h"

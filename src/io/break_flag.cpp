@@ -1,6 +1,8 @@
 #include "io/break_flag.h"
 
 volatile std::sig_atomic_t break_signalled = 0;
+volatile std::sig_atomic_t break_signal = 0;
+volatile std::sig_atomic_t break_is_end_request = 0;
 
 namespace {
 BreakResponse response = nullptr;

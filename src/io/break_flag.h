@@ -1,4 +1,5 @@
-// A break (Ctrl-C, Ctrl-\) as every layer sees it.
+// A break (Ctrl-C, Ctrl-\) as every layer sees it; SIGTERM and SIGHUP come
+// the same way.
 //
 // The terminal layer's signal handler only sets break_signalled. Every place
 // where the program may spend time looks at it: each buffer read or written,
@@ -9,14 +10,22 @@
 // The response is the break routine: it ends the process and never returns.
 // It is handed the break once; a break noticed again while it runs (its
 // clean-up may itself write or wait) is left to it. Its clean-up writes out
-// what the streams hold, which waits for a reader that is slow; a second
-// break gives that output up (see break_repeated), so no reader that never
-// comes can keep the process from ending.
+// what the streams hold, which waits for a reader that is slow, and may wait
+// for a lock; a second break ends the process at once, the way the first
+// was to end it (io/process_end.h), so nothing that never comes can keep
+// the process from ending. A second break that comes before the clean-up
+// began gives up the output that waits (see break_repeated).
 #pragma once
 #include <csignal>
 
 // 0: no break; 1: a break; 2: another one came after it.
 extern volatile std::sig_atomic_t break_signalled;
+// The signal of the first break, as the terminal layer caught it, and
+// whether it asks the process to end (SIGTERM, SIGHUP) rather than being a
+// break key (SIGINT, SIGQUIT): a request to end gets the clean-up of a break
+// and then ends the process by its own signal whatever the break exit code.
+extern volatile std::sig_atomic_t break_signal;
+extern volatile std::sig_atomic_t break_is_end_request;
 
 // `can_flush` is false when a write was cut short by the break: what the
 // streams hold must not follow the part that went out.

@@ -105,6 +105,9 @@ void fail_output(OutStream& out, int error) {
     if (&out == &std_err_stream) return;
     out.len = 0;  // what it held is lost; nothing may try to write it again
     forget(out);
+    // The clean-up after a signal: the reader or the terminal may be gone
+    // with it, and the end stays the signal's (io/process_end.h).
+    if (ending_quietly()) return;
     if (error == EPIPE) fail_with_message(nullptr, 0);
     char msg[512];
     const char* name = out.name.empty() ? "standard output" : out.name.c_str();

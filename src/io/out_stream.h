@@ -11,7 +11,8 @@
 // stream gets "vorel: NAME: REASON" (NAME is "standard output" or the file's
 // name) and the exit status is 1; a closed pipe (EPIPE) ends it quietly with
 // status 1, as the reader went away on purpose. A failing error stream is
-// ignored: there is nowhere left to report anything.
+// ignored: there is nowhere left to report anything. So is any failing
+// stream during the clean-up after a signal (io/process_end.h).
 //
 // A break is looked for before every write to the system, also between the
 // short writes that a slow reader takes (io/break_flag.h).

@@ -1,8 +1,11 @@
 #include "io/process_end.h"
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include "io/break_flag.h"
 #include "io/write_fully.h"
 
 namespace {
@@ -14,10 +17,37 @@ struct Registered {
 
 // More than every owner registers together; a registration past it would be
 // a programming error and is dropped rather than overwrite another.
-constexpr int max_actions = 8;
+constexpr int max_actions = 12;
 Registered actions[max_actions];
 int action_count = 0;
 bool fatal_end = false;
+
+// The end that end_after_signal is under way to: read by end_at_once in a
+// signal handler.
+volatile sig_atomic_t quiet_end = 0;
+volatile sig_atomic_t planned_status = 0;
+volatile sig_atomic_t planned_signal = 0;
+bool planned_flush = true;
+
+constexpr int max_abrupt = 4;
+EndAction abrupt[max_abrupt];
+volatile sig_atomic_t abrupt_count = 0;
+
+// Safe inside a signal handler.
+[[noreturn]] void die_by(int sig) {
+    struct sigaction sa {};
+    sa.sa_handler = SIG_DFL;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+    _exit(128 + sig);  // not reached: the signal's default action ends the process
+}
 
 // Runs every action not yet run, in step order. An entry is cleared before
 // its action runs, so an end that starts inside an action goes on with the
@@ -33,6 +63,11 @@ void run_actions(bool flush_output) {
 }
 
 void at_exit() { run_actions(true); }
+
+[[noreturn]] void end_as_planned() {
+    if (planned_signal) die_by(planned_signal);
+    std::exit(planned_status);
+}
 
 }  // namespace
 
@@ -55,10 +90,45 @@ void on_process_end(EndStep step, EndAction action) {
 
 void end_process(int status, bool flush_output) {
     run_actions(flush_output);
+    // A signal that came during the last steps, after the last look at the
+    // flag, still ends the process as a signal does.
+    check_break(flush_output);
     std::exit(status);
 }
 
+void end_after_signal(int status, int signal, bool flush_output) {
+    if (!quiet_end) {
+        planned_status = status;
+        planned_signal = signal;
+        planned_flush = flush_output;
+        quiet_end = 1;
+        ::signal(SIGPIPE, SIG_IGN);  // a reader gone is an error the clean-up drops
+    }
+    run_actions(planned_flush);
+    end_as_planned();
+}
+
+bool ending_quietly() { return quiet_end; }
+
+void on_abrupt_end(EndAction action) {
+    if (!action) return;
+    for (int i = 0; i < abrupt_count; ++i)
+        if (abrupt[i] == action) return;
+    if (abrupt_count == max_abrupt) return;
+    abrupt[abrupt_count] = action;
+    abrupt_count = abrupt_count + 1;
+}
+
+void end_at_once() {
+    if (!quiet_end) return;
+    for (int i = 0; i < abrupt_count; ++i) abrupt[i]();
+    if (planned_signal) die_by(planned_signal);
+    _exit(planned_status);
+}
+
 void fail_with_message(const char* message, std::size_t n) {
+    // The clean-up after a signal keeps the end it was given.
+    if (quiet_end) end_after_signal(0, 0, true);
     fatal_end = true;
     run_actions(true);
     if (message) write_fully(2, message, n);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -17,15 +18,22 @@ namespace {
 // Fixed storage: the clean-up runs when memory may have run out.
 char temp_path[PATH_MAX];
 char target_path[PATH_MAX];
-bool pending = false;
+volatile sig_atomic_t pending = 0;  // read by remove_at_once in a signal handler
 OutStream* pending_stream = nullptr;
 
 // Drops what the stream still holds (it would only land in the file about
 // to go) and removes the temporary file.
 void discard_replacement() {
     if (!pending) return;
-    pending = false;
+    pending = 0;
     if (pending_stream) pending_stream->len = 0;
+    ::unlink(temp_path);
+}
+
+// The same for an end that cannot wait; safe inside a signal handler.
+void remove_at_once() {
+    if (!pending) return;
+    pending = 0;
     ::unlink(temp_path);
 }
 
@@ -44,6 +52,7 @@ bool copy_into(char* dst, std::size_t cap, const char* a, std::size_t an, const 
 int open_replacement(OutStream& out, const std::string& target, const struct stat& original,
                      const std::string& shown_name) {
     on_process_end(EndStep::DiscardReplacement, discard_replacement);
+    on_abrupt_end(remove_at_once);
     const std::size_t cut = target.find_last_of('/');
     const std::size_t dir_len = cut == std::string::npos ? 0 : cut + 1;
     const char* base = target.c_str() + dir_len;
@@ -67,7 +76,7 @@ int open_replacement(OutStream& out, const std::string& target, const struct sta
         fail_if_out_of_descriptors(temp_path);
         return error;
     }
-    pending = true;
+    pending = 1;
     // Owner first: a change of owner clears the set-id bits, which the mode
     // then puts back. Not being allowed to give the file away is no error;
     // keeping at least the group is tried then.
@@ -92,5 +101,5 @@ void commit_replacement(OutStream& out) {
     pending_stream = nullptr;
     if (!pending) return;
     if (::rename(temp_path, target_path) != 0) fail_file_error(target_path, errno);
-    pending = false;
+    pending = 0;
 }

@@ -149,6 +149,7 @@ void probe(int console_fd) {
     else if (open_tone_ioctl(console_fd)) kind = Kind::ToneIoctl;
     else if (open_synth()) kind = Kind::Synth;
     else kind = Kind::Silent;
+    on_abrupt_end(speaker_emergency_off);
     on_process_end(EndStep::SilenceSpeaker, [] {
         speaker_emergency_off();
         close_synth();

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "console/break_code.h"
 #include "console/screen.h"
+#include "console/tune.h"
 #include "support/args.h"
 #include "support/recording_console.h"
 

@@ -37,10 +37,12 @@ long long size_of(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
+// A break code of 0 ends the process by the break's signal (SIGINT here)
+// after the same clean-up; any other code is the exit status.
 void expect_break_end(const BoundedResult& r, int code) {
     EXPECT_FALSE(r.timed_out) << "the break was not acted on";
-    EXPECT_FALSE(r.signaled) << "ended by the signal itself, status " << r.status;
-    EXPECT_EQ(r.status, code);
+    EXPECT_EQ(r.signaled, code == 0) << "status " << r.status;
+    EXPECT_EQ(r.status, code == 0 ? 128 + SIGINT : code);
     EXPECT_EQ(r.err, "");  // a break writes nothing of its own
 }
 

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "support/args.h"
+#include "support/child_state.h"
 #include "support/run_vorel.h"
 #include "support/terminal_session.h"
 
@@ -60,7 +63,9 @@ const KeyCase key_cases[] = {
     {"backspace_is_8", {"-$", "-j24", "-j21"}, "\x7f", 8, ""},
     {"ctrl_c_breaks", with(break_code(7), {"-$abc"}), "\x03", 7, ""},
     {"ctrl_backslash_breaks", with(break_code(9), {"-$abc"}), "\x1c", 9, ""},
-    {"break_without_code", {"-$abc"}, "\x03", 0, ""},
+    // Break code 0: the break's own signal ends the run.
+    {"break_without_code", {"-$abc"}, "\x03", 128 + SIGINT, ""},
+    {"quit_key_without_code", {"-$abc"}, "\x1c", 128 + SIGQUIT, ""},
     {"break_during_tune", with(break_code(6), {"-Z1", "-Z20000"}), "\x03", 6, ""},
 };
 
@@ -97,6 +102,50 @@ TEST(TerminalBreak, EndingSignalGivesModeBack) {
     EXPECT_TRUE(same_mode(s.initial_mode, s.mode()));
 }
 
+// The terminal hangs up (its window is closed), or SIGTERM comes, while a
+// run that rewrites a file in place reads a key: the file stays whole, the
+// temporary file beside it goes, and the signal ends the run.
+TEST(TerminalBreak, EndingSignalDuringKeyReadLeavesTheFileWhole) {
+    for (int sig : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        TempDir dir;
+        dir.write("a.txt", "a1\n");
+        const std::string a = dir.file("a.txt");
+        PtySession s({"-f" + a, "-^" + a, "-$abc", "-c0"});
+        ASSERT_TRUE(s.wait_for_keyboard());
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path),
+                                std::filesystem::directory_iterator()),
+                  2)
+            << "no temporary file";
+        if (sig == SIGHUP) s.hang_up();
+        else s.signal(sig);
+        EXPECT_EQ(s.finish(), 128 + sig);
+        EXPECT_EQ(dir.read("a.txt"), "a1\n");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
+}
+
+// A stop request (Ctrl-Z from elsewhere: SIGTSTP) while keys are read: the
+// shell has the terminal's own mode while the run is stopped, and the run
+// takes raw mode again when it is continued and still reads its key.
+TEST(TerminalBreak, StopGivesModeBackUntilContinued) {
+    PtySession s({"-$abc", "-c0"});
+    ASSERT_TRUE(s.wait_for_keyboard());
+    const termios raw = s.mode();
+    s.signal(SIGTSTP);
+    ASSERT_TRUE(wait_stopped(s.pid()));
+    EXPECT_TRUE(same_mode(s.initial_mode, s.mode()));
+    s.signal(SIGCONT);
+    ASSERT_TRUE(s.wait_for_keyboard());
+    EXPECT_TRUE(same_mode(raw, s.mode()));
+    s.type("b");
+    EXPECT_EQ(s.finish(), 2);
+    EXPECT_EQ(s.output, "b");
+    EXPECT_TRUE(same_mode(s.initial_mode, s.mode()));
+}
+
 TEST(TerminalKeys, TimeoutTakesDefaultKey) {
     PtySession s({"-&1", "-&0", "-&0", "-&89", "-$YN", "-c0"});
     EXPECT_EQ(s.finish(), 1);
@@ -111,6 +160,18 @@ TEST(TerminalKeys, KeysTypedDuringTuneAreReadAfterIt) {
     EXPECT_EQ(s.finish(), 3);
     EXPECT_EQ(s.output, "c");
     EXPECT_TRUE(same_mode(s.initial_mode, s.mode()));
+}
+
+// A run in the background of its terminal gets no keys and leaves the
+// terminal's mode alone (setting it would stop the run): the key read ends
+// at once with 0.
+TEST(TerminalKeys, BackgroundRunGetsNoKeys) {
+    TmuxSession t("set -m\n\"$VOREL\" '-$YN' -c0 </dev/null >/dev/null & wait $!; "
+                  "echo $? > status\n",
+                  60, 10);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_for_file("status"));
+    EXPECT_EQ(t.read("status"), "0\n");
 }
 
 // The echo goes to the decoration stream: the output (here a file), the
@@ -285,6 +346,27 @@ TEST(ScreenCountdown, ShownInColourThenCleared) {
     ASSERT_TRUE(t.wait_for_file("status"));
     EXPECT_TRUE(calm_seen);
     EXPECT_TRUE(urgent_seen);
+    EXPECT_EQ(t.screen()[0], "top line text");
+}
+
+// A break while the countdown shows: the corner is blank again, and the
+// break code 0 ends the run by the break's signal (the shell's trap lets
+// the script go on to write the status).
+TEST(ScreenCountdown, BreakLeavesNoDigit) {
+    TmuxSession t("trap : INT\nprintf 'top line text\\n'\n"
+                  "\"$VOREL\" '-&30' '-&0' '-&30' '-$' -c0 </dev/null; echo $? > status\n",
+                  40, 6);
+    ASSERT_TRUE(t.started());
+    bool shown = false;
+    for (int i = 0; i < 500 && !shown; ++i) {
+        const std::vector<std::string> rows = t.screen();
+        shown = !rows.empty() && rows[0].find_first_of("0123456789", 29) != std::string::npos;
+        if (!shown) t.wait_for_file("never", 10);
+    }
+    ASSERT_TRUE(shown) << "no countdown";
+    t.send_keys("C-c");
+    ASSERT_TRUE(t.wait_for_file("status"));
+    EXPECT_EQ(t.read("status"), std::to_string(128 + SIGINT) + "\n");
     EXPECT_EQ(t.screen()[0], "top line text");
 }
 

@@ -5,6 +5,7 @@
 // is a temporary one.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -172,22 +173,29 @@ echo "$PAR1$PAR2$PAR3$PAR4$PAR5$PAR6$PAR7 $PAR8 $SEQ1$SEQ2"
 }
 
 // A break (Ctrl-C) ends a run that waits for input: what it changed
-// before is kept.
-TEST_P(EnvShell, BreakKeepsTheChangesMadeBeforeIt) {
-    ShellRun r = run_shell(shell, dir, prelude + R"SH(
+// before is kept. The signal comes once the run has shown the value it set
+// (once for each block it edits: -=2 edits blocks 1 and 2). With the break code 0 the run ends by the break's signal
+// (130); SIGTERM and SIGHUP keep the changes too and end it by themselves.
+TEST_P(EnvShell, BreakOrEndingSignalKeepsTheChangesMadeBeforeIt) {
+    for (const char* sig : {"INT", "TERM", "HUP"}) {
+        SCOPED_TRACE(sig);
+        TempDir run_dir;
+        ShellRun r = run_shell(shell, run_dir, prelude + R"SH(
 mkfifo in
 { printf 'brk=1\n=BRK\n'; exec sleep 60; } > in &
 writer=$!
 ( n=0
-  while [ "$(cat shown 2>/dev/null)" != 1 ] && [ $n -lt 400 ]; do sleep 0.05; n=$((n + 1)); done
-  kill -INT "$(cat vpid)" ) &
+  while [ ! -s shown ] && [ $n -lt 400 ]; do sleep 0.05; n=$((n + 1)); done
+  kill -)SH" + std::string(sig) + R"SH( "$(cat vpid)" ) &
 sh -c 'echo $$ > vpid; exec "$0" -=2 -X1' "$VOREL_BIN" < in > shown
 echo "rc=$?"
 kill $writer
 __vorel_env_apply
 echo "BRK=[${BRK-unset}]"
 )SH");
-    EXPECT_EQ(r.out, "rc=0\nBRK=[1]\n");
+        const int status = 128 + (sig[0] == 'I' ? SIGINT : sig[0] == 'T' ? SIGTERM : SIGHUP);
+        EXPECT_EQ(r.out, "rc=" + std::to_string(status) + "\nBRK=[1]\n");
+    }
 }
 
 // Where -= runs from: the shell applies what reaches it, a subshell gets

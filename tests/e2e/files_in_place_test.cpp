@@ -191,48 +191,61 @@ TEST(FilesInPlace, FatalErrorLeavesTheFileWhole) {
     EXPECT_EQ(names_in(dir.path), Names{"a.txt"});
 }
 
-// A break while the new content is being written: the same.
-TEST(FilesInPlace, BreakLeavesTheFileWhole) {
-    TempDir dir;
-    std::string big;
-    for (int i = 0; i < 20000; ++i) big += "line " + std::to_string(i) + "\n";
-    dir.write("a.txt", big);
-    int in[2];
-    ASSERT_EQ(pipe(in), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        signal(SIGINT, SIG_DFL);
-        dup2(in[0], 0);
+// A break while the new content is being written: the same; and the same
+// for SIGTERM and SIGHUP, which then end the process by themselves.
+TEST(FilesInPlace, BreakOrEndingSignalLeavesTheFileWhole) {
+    struct Case {
+        int sig;
+        bool signaled;  // ended by the signal; else with the break code 42
+    };
+    for (const Case c : {Case{SIGINT, false}, Case{SIGTERM, true}, Case{SIGHUP, true}}) {
+        SCOPED_TRACE(c.sig);
+        TempDir dir;
+        std::string big;
+        for (int i = 0; i < 20000; ++i) big += "line " + std::to_string(i) + "\n";
+        dir.write("a.txt", big);
+        int in[2];
+        ASSERT_EQ(pipe(in), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            setsid();
+            for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
+            dup2(in[0], 0);
+            close(in[0]);
+            close(in[1]);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            if (chdir(dir.path.c_str()) != 0) _exit(126);
+            // a.txt, then standard input, which stays open and empty.
+            execl(VOREL_BINARY, VOREL_BINARY, "-&0", "-&0", "-&0", "-&0", "-&42", "-fa.txt", "-f",
+                  "-^a.txt", static_cast<char*>(nullptr));
+            _exit(127);
+        }
         close(in[0]);
+        // Wait until a.txt's lines reached the new file, so the signal comes
+        // with part of the output written.
+        bool written = false;
+        for (int i = 0; i < 500 && !written; ++i) {
+            for (const std::string& n : names_in(dir.path))
+                if (n != "a.txt" && fs::file_size(dir.file(n)) >= big.size()) written = true;
+            if (!written) usleep(10000);
+        }
+        EXPECT_TRUE(written) << "no new file was being written";
+        kill(pid, c.sig);
+        int status = 0;
+        const bool ended = wait_for_exit(pid, status);
         close(in[1]);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        if (chdir(dir.path.c_str()) != 0) _exit(126);
-        // a.txt, then standard input, which stays open and empty.
-        execl(VOREL_BINARY, VOREL_BINARY, "-&0", "-&0", "-&0", "-&0", "-&42", "-fa.txt", "-f",
-              "-^a.txt", static_cast<char*>(nullptr));
-        _exit(127);
+        ASSERT_TRUE(ended) << "the signal did not end the run";
+        if (c.signaled) {
+            ASSERT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(WTERMSIG(status), c.sig);
+        } else {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 42);
+        }
+        EXPECT_EQ(dir.read("a.txt"), big);
+        EXPECT_EQ(names_in(dir.path), Names{"a.txt"});
     }
-    close(in[0]);
-    // Wait until a.txt's lines reached the new file, so the break comes
-    // with part of the output written.
-    bool written = false;
-    for (int i = 0; i < 500 && !written; ++i) {
-        for (const std::string& n : names_in(dir.path))
-            if (n != "a.txt" && fs::file_size(dir.file(n)) >= big.size()) written = true;
-        if (!written) usleep(10000);
-    }
-    EXPECT_TRUE(written) << "no new file was being written";
-    kill(pid, SIGINT);
-    int status = 0;
-    const bool ended = wait_for_exit(pid, status);
-    close(in[1]);
-    ASSERT_TRUE(ended) << "the break did not end the run";
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 42);
-    EXPECT_EQ(dir.read("a.txt"), big);
-    EXPECT_EQ(names_in(dir.path), Names{"a.txt"});
 }
 
 // Standard input that is the file an output is appended to is read as it

@@ -5,6 +5,7 @@
 // of one case, and of the rest of the test program, do not meet.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -28,6 +29,13 @@ void failing_flush() {
     say("flush-fails ");
     static const char message[] = "\nvorel: standard output: failed";
     fail_with_message(message, sizeof message - 1);
+}
+
+void abrupt() { say("abrupt "); }
+// A second break while the clean-up writes out the streams.
+void flush_meets_second_break() {
+    say("flush ");
+    end_at_once();
 }
 
 // Registered backwards, and the flush twice: the order comes from the steps.
@@ -113,6 +121,60 @@ TEST_F(ProcessEnd, ActionsOfOneStepRunInRegistrationOrder) {
             end_process(0);
         },
         ::testing::ExitedWithCode(0), "^speaker terminal flush2 flush env $");
+}
+
+// After a signal the steps run quietly: a fatal stop inside one (a flush
+// whose reader went away) writes no message, and the end stays the one
+// the signal asked for: an exit status, or that signal.
+TEST_F(ProcessEnd, AfterASignalAFatalStopInsideAStepKeepsTheEnd) {
+    EXPECT_EXIT(
+        {
+            register_all(failing_flush);
+            end_after_signal(7, 0, true);
+        },
+        ::testing::ExitedWithCode(7), "^speaker terminal flush-fails env $");
+    EXPECT_EXIT(
+        {
+            register_all(failing_flush);
+            end_after_signal(0, SIGINT, true);
+        },
+        ::testing::KilledBySignal(SIGINT), "^speaker terminal flush-fails env $");
+}
+
+TEST_F(ProcessEnd, AfterASignalTheFlushCanBeLeftOut) {
+    EXPECT_EXIT(
+        {
+            register_all();
+            end_after_signal(0, SIGQUIT, false);
+        },
+        ::testing::KilledBySignal(SIGQUIT), "^speaker terminal env $");
+}
+
+// A second signal during the clean-up ends the process at once, as the
+// clean-up was to end it, after only the abrupt actions; outside such a
+// clean-up it does nothing.
+TEST_F(ProcessEnd, EndAtOnceCutsTheCleanUpShort) {
+    EXPECT_EXIT(
+        {
+            on_abrupt_end(abrupt);
+            register_all(flush_meets_second_break);
+            end_after_signal(7, 0, true);
+        },
+        ::testing::ExitedWithCode(7), "^speaker terminal flush abrupt $");
+    EXPECT_EXIT(
+        {
+            on_abrupt_end(abrupt);
+            register_all(flush_meets_second_break);
+            end_after_signal(0, SIGTERM, true);
+        },
+        ::testing::KilledBySignal(SIGTERM), "^speaker terminal flush abrupt $");
+    EXPECT_EXIT(
+        {
+            on_abrupt_end(abrupt);
+            register_all(flush_meets_second_break);
+            end_process(3);
+        },
+        ::testing::ExitedWithCode(3), "^speaker terminal flush env $");
 }
 
 TEST_F(ProcessEnd, OnlyAFatalEndSaysItIsFatal) {

@@ -27,7 +27,7 @@ bool current_syscall(pid_t pid, long& number) {
     return got;
 }
 
-// The process's state letter in /proc/PID/stat (S: sleeping).
+// The process's state letter in /proc/PID/stat (S: sleeping, T: stopped).
 char state_of(pid_t pid) {
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
@@ -59,6 +59,31 @@ bool wait_asleep(pid_t pid, int timeout_ms) {
         nap_ms(1);
     }
     return false;
+}
+
+bool wait_stopped(pid_t pid, int timeout_ms) {
+    for (int waited = 0; waited < timeout_ms; ++waited) {
+        if (state_of(pid) == 'T') return true;
+        nap_ms(1);
+    }
+    return false;
+}
+
+pid_t wait_for_child(pid_t parent, int timeout_ms) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/task/%d/children", static_cast<int>(parent),
+                  static_cast<int>(parent));
+    for (int waited = 0; waited < timeout_ms; ++waited) {
+        FILE* f = std::fopen(path, "r");
+        int child = -1;
+        if (f) {
+            if (std::fscanf(f, "%d", &child) != 1) child = -1;
+            std::fclose(f);
+        }
+        if (child > 0) return static_cast<pid_t>(child);
+        nap_ms(1);
+    }
+    return -1;
 }
 
 bool wait_file_size(const std::string& path, long long bytes, int timeout_ms) {

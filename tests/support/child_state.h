@@ -10,6 +10,11 @@
 bool wait_in_syscall(pid_t pid, long number, int timeout_ms = 10000);
 // The child waits inside any system call.
 bool wait_asleep(pid_t pid, int timeout_ms = 10000);
+// The child is stopped (by a stop signal).
+bool wait_stopped(pid_t pid, int timeout_ms = 10000);
+// The first child process of `parent` (a shell's command); -1 when none
+// came in time.
+pid_t wait_for_child(pid_t parent, int timeout_ms = 10000);
 // The file has at least `bytes` bytes.
 bool wait_file_size(const std::string& path, long long bytes, int timeout_ms = 10000);
 // Waits up to `timeout_ms` for the child to end and reaps it; a child still

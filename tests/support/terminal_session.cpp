@@ -137,6 +137,11 @@ void PtySession::signal(int sig) {
     if (pid_ > 0) kill(pid_, sig);
 }
 
+void PtySession::hang_up() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+}
+
 int PtySession::finish(int timeout_ms) {
     const auto start = Clock::now();
     int st = 0;

@@ -40,6 +40,10 @@ public:
     bool wait_for_output(const std::string& text, int timeout_ms = 5000);
     void type(const std::string& bytes);
     void signal(int sig);
+    // Closes the terminal's other side, as when the window is closed: the
+    // terminal hangs up. mode() has no answer afterwards.
+    void hang_up();
+    pid_t pid() const { return pid_; }
     // Collects the output until the program ends; its exit status, 128 + a
     // signal that ended it, or -1 when it did not end in time (it is killed).
     int finish(int timeout_ms = 10000);
