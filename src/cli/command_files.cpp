@@ -3,6 +3,7 @@
 #include "cli/segments.h"
 #include "io/line_reader.h"
 #include "inputs/file_names.h"
+#include "inputs/open_failure.h"
 #include "io/process_end.h"
 #include "options/option_table.h"
 
@@ -103,9 +104,18 @@ CommandFileResult run_command_files(const ArgList& args, const OptList& shorthan
         result.ran = true;
     }
 
+    // A command file that cannot be opened is passed over, said on the error
+    // stream unless the arguments before the last -< hold -X1 or -X0.
+    const OptionLists leading_lists = build_option_lists(join_arglists(result.last_index + 1, args, 0, {}));
+    const bool quiet = has_letter_number(leading_lists.numbers, 'X', 0) ||
+                       has_letter_number(leading_lists.numbers, 'X', 1);
     for (const OptNode& file : files) {
         TextInput in;
-        if (!open_read_file(in, file.text)) continue;  // skipped without a message
+        int error = 0;
+        if (!open_read_file(in, file.text, nullptr, false, nullptr, &error)) {
+            if (!quiet) tell_open_failure(file.text, error);
+            continue;
+        }
         // Its runs may append to it (-^ with -+1): what they add is not read
         // as more command lines, or the file would feed itself for ever. An
         // empty file runs nothing, so nothing is added to it; and a file that

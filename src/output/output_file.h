@@ -17,10 +17,16 @@ struct RunReads {
     const OptList& shorthand;
 };
 
+// How the -^ file opened, or why not.
+struct OutputFileOpen {
+    bool replacing = false;  // the output goes to a replacement that finish_output puts in place
+    bool created = false;    // the file did not exist before: the run made it
+    int error = 0;           // why it could not be opened
+};
+
 // Opens `name` for the run's output; false when it cannot be written (the
-// next -^ value is tried then). `replacing` tells whether the output goes
-// to a replacement that finish_output must put in place. When no
-// replacement can be made beside the file, the process ends with "vorel:
-// NAME: REASON" before anything is written.
+// next -^ value is tried then). When no replacement can be made beside the
+// file, the process ends with "vorel: NAME: REASON" before anything is
+// written.
 bool open_output_file(OutStream& out, const std::string& name, bool append, const RunReads& reads,
-                      bool& replacing);
+                      OutputFileOpen& how);

@@ -8,6 +8,7 @@
 #include "io/replace_file.h"
 #include "io/line_reader.h"
 #include "inputs/file_names.h"
+#include "inputs/open_failure.h"
 
 namespace {
 void write_number(OutStream& s, long n) {
@@ -24,13 +25,20 @@ void open_output_routing(OutputRouting& r, const OptionLists& lists, const OptLi
     bool append = has_letter_number(lists.numbers, '+', 1);
     r.output = &standard_output();
     r.output_is_file = false;
+    r.own_files.clear();
+    const bool quiet = has_letter_number(lists.numbers, 'X', 0) || has_letter_number(lists.numbers, 'X', 1);
     const RunReads reads{inputs, lists, shorthand};
     for (const OptNode& n : file_name_values(lists, '^', shorthand)) {
-        if (open_output_file(r.file, n.text, append, reads, r.replacing)) {
+        OutputFileOpen how;
+        if (open_output_file(r.file, n.text, append, reads, how)) {
             r.output = &r.file;
             r.output_is_file = true;
+            r.replacing = how.replacing;
+            if (how.replacing || how.created)
+                if (const std::optional<FileId> id = out_file_id(r.file)) r.own_files.push_back(*id);
             break;
         }
+        if (!quiet) tell_open_failure(n.text, how.error);
     }
     r.decoration = has_letter(lists.flags, 'V') ? &standard_error() : r.output;
 

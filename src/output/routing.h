@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "options/option_store.h"
 #include "io/line_reader.h"
@@ -18,6 +19,9 @@ struct OutputRouting {
     OutStream* output = nullptr;    // the -^ file or standard output
     bool output_is_file = false;
     bool replacing = false;         // the -^ file is rewritten in place at the end
+    // Files the run made itself (its -^ file when new, the temporary file
+    // of an in-place rewrite): never one of its inputs or side files.
+    std::vector<FileId> own_files;
     OutStream* decoration = nullptr;
     HeaderMode header_mode = HeaderMode::Off;
     OutStream* header_stream = nullptr;
@@ -34,7 +38,9 @@ struct OutputRouting {
 };
 
 // Builds the routing; opens the first -^ value that opens (shorthands of
-// `shorthand` replaced first), in place when the run also reads it.
+// `shorthand` replaced first), in place when the run also reads it. Each
+// value that does not open is said on the error stream ("vorel: NAME:
+// REASON"), unless -X1 or -X0 is given.
 void open_output_routing(OutputRouting& r, const OptionLists& lists, const OptList& shorthand,
                          const InputList& inputs);
 

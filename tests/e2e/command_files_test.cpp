@@ -18,6 +18,7 @@ struct FileCase {
     int status;
     std::vector<std::string> env = {};
     std::string input = "";
+    std::string err = "";  // a command file that does not open is said there
 };
 
 class CommandFiles : public ::testing::TestWithParam<FileCase> {};
@@ -34,7 +35,7 @@ TEST_P(CommandFiles, Runs) {
     o.input = c.input;
     RunOutput r = run_in(dir, c.args, o);
     EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, c.status);
 }
 
@@ -50,9 +51,12 @@ const FileCase file_cases[] = {
     {"status_of_last_line", {{"cmds", "-:one -c -.5\n-:two -c -.6\n"}}, {"-<cmds"}, "onetwo", 6},
     {"status_of_final_run", {{"cmds", "-:one -c -.5\n"}}, {"-.3", "-c", "-<cmds", "-.7", "-c"},
      "one", 7},
-    {"unopenable_alone_no_run", {}, {"-<nothere"}, "", 0, {}, "stdin\n"},
-    {"unopenable_skipped", {file_a}, {"-<nothere", "-<a"}, "A1A2", 0},
-    {"directory_skipped", {file_a, {"dir/x", ""}}, {"-<dir", "-<a"}, "A1A2", 0},
+    {"unopenable_alone_no_run", {}, {"-<nothere"}, "", 0, {}, "stdin\n",
+     "vorel: nothere: No such file or directory\n"},
+    {"unopenable_skipped", {file_a}, {"-<nothere", "-<a"}, "A1A2", 0, {}, "",
+     "vorel: nothere: No such file or directory\n"},
+    {"directory_skipped", {file_a, {"dir/x", ""}}, {"-<dir", "-<a"}, "A1A2", 0, {}, "",
+     "vorel: dir: Is a directory\n"},
     {"empty_file", {{"empty", ""}}, {"-:lead", "-c", "-<empty", "-:end", "-c"}, "leadend", 0},
     {"blank_only_file", {{"blank", "\n  \n\t\n"}}, {"-<blank"}, "", 0, {}, "stdin\n"},
     {"between_first_and_last_in_no_run", {file_a, file_b},

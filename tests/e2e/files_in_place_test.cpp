@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,60 +119,54 @@ TEST(FilesInPlace, KeepsModeOwnerLinkAndDevices) {
     EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
-// Runs vorel in `folder` as a user that the folder's permissions bind: the
-// test's own user, or nobody when the tests run as root (whom permissions
-// do not stop).
-RunOutput run_unprivileged(const std::string& folder, const std::vector<std::string>& args) {
-    if (::geteuid() != 0) {
+// A file that may be written but not replaced is written back through the
+// descriptor it was opened with, after the whole run: in a folder that
+// takes no new file (the copy waits in $TMPDIR), and in a sticky folder
+// where another user owns it (the rename would be refused at the very end,
+// with the run's output lost). The same file keeps the new content, and no
+// copy is left anywhere. With no room for the copy at all, the run says why
+// and writes nothing: the file stays as it was, and no other output appears.
+TEST(FilesInPlace, FileThatCannotBeReplacedIsWrittenBack) {
+    const struct {
+        const char* name;
+        mode_t folder_mode;
+        bool tmp_usable;
+        int status;
+        const char* content;  // of ro/a.txt afterwards
+    } cases[] = {
+        {"folder_takes_no_new_file", 0555, true, 0, "beginA1\n"},
+        {"sticky_folder_of_another_user", 01777, true, 0, "beginA1\n"},
+        {"no_room_anywhere", 0555, false, 1, "a1\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir, tmp;
+        const std::string ro = dir.file("ro");
+        fs::create_directory(ro);
+        dir.write("ro/a.txt", "a1\n");
+        ASSERT_EQ(::chmod(dir.path.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(tmp.path.c_str(), 0777), 0);
+        ASSERT_EQ(::chmod(dir.file("ro/a.txt").c_str(), 0666), 0);
+        ASSERT_EQ(::chmod(ro.c_str(), c.folder_mode), 0);
+        struct stat before;
+        ASSERT_EQ(::stat(dir.file("ro/a.txt").c_str(), &before), 0);
         RunOptions o;
-        o.cwd = folder;
-        return run_vorel(args, o);
+        o.cwd = dir.path;
+        o.unprivileged = true;
+        o.env = {"TMPDIR=" + (c.tmp_usable ? tmp.path : dir.file("nosuch"))};
+        const RunOutput r = run_vorel({"-fro/a.txt", "-t1", "-^ro/a.txt", "-Bbegin"}, o);
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(r.err, c.status ? "vorel: " + fs::canonical(ro).string() + ": Permission denied\n" : "")
+            << c.name;
+        EXPECT_EQ(dir.read("ro/a.txt"), c.content) << c.name;
+        struct stat after;
+        ASSERT_EQ(::stat(dir.file("ro/a.txt").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+        EXPECT_EQ(after.st_mode & 07777, 0666u) << c.name;
+        EXPECT_EQ(names_in(ro), Names{"a.txt"}) << c.name;
+        EXPECT_EQ(names_in(tmp.path), Names{}) << c.name;
+        ::chmod(ro.c_str(), 0755);
     }
-    RunOutput result;
-    const int out = memfd_create("out", MFD_CLOEXEC), err = memfd_create("err", MFD_CLOEXEC);
-    pid_t pid = fork();
-    if (pid == 0) {
-        int in = open("/dev/null", O_RDONLY);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        if (chdir(folder.c_str()) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
-        std::vector<char*> argv{const_cast<char*>(VOREL_BINARY)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(VOREL_BINARY, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    for (auto [fd, text] : {std::pair{out, &result.out}, std::pair{err, &result.err}}) {
-        char buf[4096];
-        ssize_t got;
-        lseek(fd, 0, SEEK_SET);
-        while ((got = read(fd, buf, sizeof buf)) > 0) text->append(buf, static_cast<std::size_t>(got));
-        close(fd);
-    }
-    return result;
-}
-
-// With no room for a temporary file beside it, the run says why and writes
-// nothing: the file stays as it was, and no other output appears.
-TEST(FilesInPlace, FolderWithoutRoomForTheNewFile) {
-    TempDir dir;
-    const std::string ro = dir.file("ro");
-    fs::create_directory(ro);
-    dir.write("ro/a.txt", "a1\n");
-    ASSERT_EQ(::chmod(dir.path.c_str(), 0755), 0);
-    ASSERT_EQ(::chmod(dir.file("ro/a.txt").c_str(), 0666), 0);
-    ASSERT_EQ(::chmod(ro.c_str(), 0555), 0);
-    RunOutput r = run_unprivileged(dir.path, {"-fro/a.txt", "-t1", "-^ro/a.txt", "-Bbegin"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "vorel: " + fs::canonical(ro).string() + ": Permission denied\n");
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(dir.read("ro/a.txt"), "a1\n");
-    EXPECT_EQ(names_in(ro), Names{"a.txt"});
-    ::chmod(ro.c_str(), 0755);
 }
 
 // A fatal error after part of the new content was written: the file stays
