@@ -79,6 +79,49 @@ TEST(FilesInPlace, OutputReplacesTheFileItRead) {
     }
 }
 
+// The run never reads what it writes itself: a walk leaves out the
+// temporary file of an in-place rewrite and a -^ file the run made (no
+// number, header, report, event or message); a name that finds the run's
+// new -^ file has no file, as it had none before the run.
+TEST(FilesInPlace, RunNeverReadsItsOwnNewFiles) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* written;
+        std::string file, out, err;
+        int status;
+    } cases[] = {
+        {"walk_beside_the_temporary_file", {"-F", "-+0", "-X2", "-^sub/out.txt"}, "sub/out.txt", "top\nold\nold\n",
+         "", "", 0},
+        {"walk_headers_are_the_users_files", {"-f.", "-+0", "-^o.txt", "-X6"}, "o.txt",
+         "INPUT [1]: ./A.TXT\ntop\n\nINPUT [2]: ./O.TXT\nold\n\nINPUT [3]: ./SUB/OUT.TXT\nold\n", "", "", 0},
+        {"walk_beside_a_new_output", {"-f.", "-+0", "-^new.txt", "-X6", "-X8", "-x19"}, "new.txt",
+         "INPUT [1]: ./A.TXT\ntop\n\nINPUT [2]: ./O.TXT\nold\n\nINPUT [3]: ./SUB/OUT.TXT\nold\n",
+         "+ .\n./A.TXT\n./O.TXT\n+ ./SUB\n./SUB/OUT.TXT\n", "", 2},
+        {"named_new_output", {"-fX", "-^X", "-X7", "-x19"}, "X", "", "MATCHED: + X\n",
+         "vorel: X: No such file or directory\n", 0},
+        {"named_new_output_still_matches_its_name", {"-fX", "-^X", "-x18"}, "X", "", "",
+         "vorel: X: No such file or directory\n", 2},
+        {"side_file_new_output", {"-fa.txt", "-uX", "-^X"}, "X", "top\n", "",
+         "vorel: X: No such file or directory\n", 0},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        fs::create_directory(dir.file("sub"));
+        dir.write("a.txt", "top\n");
+        dir.write("o.txt", "old\n");
+        dir.write("sub/out.txt", "old\n");
+        RunOptions o;
+        o.close_stdin = true;
+        const RunOutput r = run_in(dir, c.args, o);
+        EXPECT_EQ(dir.read(c.written), c.file) << c.name;
+        EXPECT_EQ(r.out, c.out) << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(names_in(dir.file("sub")), Names{"out.txt"}) << c.name;
+    }
+}
+
 // The rewritten file keeps its permission bits and owner; a link named by
 // -^ stays a link. A file the run does not read, or a device, is written
 // where it is, as ever.
