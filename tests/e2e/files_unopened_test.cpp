@@ -25,7 +25,8 @@ struct UnopenedCase {
     std::string err;  // without -X1
 };
 
-// a.txt, sub/, secret.txt that nobody may read, VORELFILES naming gone.txt.
+// a.txt, sub/, secret.txt that nobody may read, locked/ that nobody may
+// list, VORELFILES naming gone.txt.
 class FilesUnopened : public ::testing::TestWithParam<UnopenedCase> {
 protected:
     static void SetUpTestSuite() {
@@ -36,6 +37,9 @@ protected:
         ::chmod(dir->file("secret.txt").c_str(), 0);
         std::filesystem::create_directories(dir->file("sub"));
         ::chmod(dir->file("sub").c_str(), 0777);
+        std::filesystem::create_directories(dir->file("locked"));
+        dir->write("locked/x.txt", "x1\n");
+        ::chmod(dir->file("locked").c_str(), 0311);  // entered, never listed
     }
     static void TearDownTestSuite() {
         delete dir;
@@ -77,7 +81,11 @@ const UnopenedCase unopened_cases[] = {
     {"input_found_by_another_spelling", {"-fSECRET.TXT"}, "", 0, "vorel: SECRET.TXT" + denied},
     {"walk_into_a_missing_name", {"-fnosuch", "-+0"}, "", 0, "vorel: nosuch" + missing},
     {"walk_of_an_empty_folder_is_no_failure", {"-fsub", "-+0", "-fa.txt"}, "a1\n", 0, ""},
-    {"walk_finds_a_file_it_may_not_read", {"-f.", "-+0"}, "a1\n", 0, "vorel: ./secret.txt" + denied},
+    {"walk_finds_what_it_may_not_read", {"-f.", "-+0"}, "a1\n", 0,
+     "vorel: ./locked" + denied + "vorel: ./secret.txt" + denied},
+    {"walk_into_a_folder_that_cannot_be_listed", {"-flocked", "-+0", "-X8"}, "+ LOCKED\n", 0,
+     "vorel: locked" + denied},
+    {"folder_that_cannot_be_listed_named_by_a_pattern", {"-Flocked/*", "-X8"}, "", 0, ""},
     {"left_side_file", {"-fa.txt", "-unosuch"}, "a1\n", 0, "vorel: nosuch" + missing},
     {"right_side_folder", {"-fa.txt", "-Usub", "-U//4"}, "a1\n", 0,
      "vorel: sub" + folder + "vorel: //4" + missing},
