@@ -121,6 +121,7 @@ void sync_folder(const char* target) {
     len += n;
     kept[len++] = '\n';
     warn_file_error(target_path, error);
+    out_flush(standard_error());
     fail_with_message(kept, len);
 }
 
