@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "inputs/file_names.h"
+#include "inputs/process_reads.h"
 #include "inputs/side_files.h"
 #include "io/file_errors.h"
 #include "io/process_end.h"
@@ -16,7 +17,8 @@
 namespace {
 
 bool run_reads(const RunReads& reads, const FileId& id) {
-    return input_list_reads(reads.inputs, id) || side_files_read(reads.lists, reads.shorthand, id);
+    return process_reads(id) || input_list_reads(reads.inputs, id) ||
+           side_files_read(reads.lists, reads.shorthand, id);
 }
 
 // The path of `path` with every symbolic link resolved (the file that is

@@ -1,5 +1,6 @@
 // The -^ file of a run. A regular file that the run also reads (as an input,
-// standard input or a side file) and writes without -+1 is edited in place:
+// standard input or a side file, or the process as a command file) and
+// writes without -+1 is edited in place:
 // the run reads it as it stood before the run, and its output replaces it
 // at the end of the run (see io/replace_file.h). Any other -^ file is opened
 // plainly, emptied or appended to.

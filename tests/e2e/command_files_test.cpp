@@ -78,6 +78,15 @@ const FileCase file_cases[] = {
     {"backslash_and_case", {{"sub/cmds", "-:S -c\n"}}, {"-<SUB\\Cmds"}, "S", 0},
     {"lines_read_stdin", {{"cmds", "-gx\n-:after -c\n"}}, {"-<cmds"}, "ax\nafter", 0, {},
      "ax\nb\n"},
+    // A command file is opened before any run: one that a run writes is
+    // read as it stood, one that did not exist cannot be opened, even when
+    // the leading run made it; a line that writes its own file leaves the
+    // lines after it (beyond the reader's first reads) to run.
+    {"own_output_missing_before_the_run", {}, {"-^X", "-:lead", "-c", "-<X"}, "", 0, {}, "",
+     "vorel: X: No such file or directory\n"},
+    {"own_output_read_as_it_stood", {{"X", "-:one -c\n"}}, {"-^X", "-:lead", "-c", "-<X"}, "one", 0},
+    {"line_writes_its_own_file", {{"cmds", "-:a -c -^cmds\n" + std::string(20000, '\n') + "-:b -c\n"}},
+     {"-<cmds"}, "b", 0},
     // With -j10 the line arrives as 2978 characters and the rest; -X1 keeps
     // the over-capacity warning off the error stream.
     {"long_line_in_pieces",
