@@ -10,6 +10,7 @@
 
 #include "support/args.h"
 #include "support/run_vorel.h"
+#include "support/terminal_session.h"
 
 namespace {
 
@@ -135,6 +136,22 @@ TEST(FilesUnopenedCommandFiles, SilencedByTheOptionsBeforeTheLastOne) {
         EXPECT_EQ(r.err, c.err) << ::testing::PrintToString(c.args);
         EXPECT_EQ(r.status, 0) << ::testing::PrintToString(c.args);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// On a terminal the message clears the line first: the header before it
+// ends in "\r" and would show through a shorter message.
+TEST(FilesUnopenedTerminal, MessageClearsTheHeaderLine) {
+    TempDir dir;
+    dir.write("e.txt", "");
+    const std::string missing_name = dir.file("x");
+    PtySession s({"-f" + dir.file("e.txt"), "-f" + missing_name, "-X5"});
+    ASSERT_GE(s.finish(), 0);
+    const std::string want = "\033[K\r\033[Kvorel: " + missing_name + missing;
+    EXPECT_NE(s.output.find(want.substr(0, want.size() - 1)), std::string::npos) << s.output;
 }
 
 }  // namespace
