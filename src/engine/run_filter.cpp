@@ -78,7 +78,7 @@ bool start_run(Run& r, const ArgList& args, std::size_t option_count, const OptL
     prepare_env(r.s.env, r.env);
 
     r.s.stages = LineStages::read(lists);
-    open_side_files(r.sides, lists, shorthand, &r.inputs.own_files);
+    open_side_files(r.sides, lists, shorthand, &r.inputs.own_files, &r.routing.growing);
     if (fast_allowed) r.fast = choose_fast_path(r);
     return true;
 }

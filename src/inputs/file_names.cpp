@@ -199,9 +199,14 @@ bool find_read_file(const std::string& name, bool listed, struct stat& st) {
 void read_only_as_it_stands(TextInput& in) {
     struct stat st;
     if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return;
+    read_only_up_to(in, st.st_size);
+}
+
+void read_only_up_to(TextInput& in, int64_t size) {
+    if (size < 0) return;
     // Standard input may already be part way into the file.
     const off_t at = ::lseek(in.fd, 0, SEEK_CUR);
-    const off_t left = at >= 0 && at <= st.st_size ? st.st_size - at : st.st_size;
+    const int64_t left = at >= 0 && at <= size ? size - at : at > size ? 0 : size;
     if (static_cast<std::size_t>(left) < in.read_budget) in.read_budget = static_cast<std::size_t>(left);
 }
 

@@ -54,6 +54,9 @@ bool find_read_file(const std::string& name, bool listed, struct stat& st);
 // The input ends where its regular file ends now: what is added later (by
 // this very run's output) is not read. Nothing changes for anything else.
 void read_only_as_it_stands(TextInput& in);
+// The same for the file as it stood at `size` bytes (an input that is a
+// file the run writes as it goes: read as it stood before the run).
+void read_only_up_to(TextInput& in, int64_t size);
 
 // The spelling under which open_write_file writes `name`; empty when the
 // name can never be a file.

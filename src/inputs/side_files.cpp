@@ -31,6 +31,9 @@ void open_current(SideFile& side) {
         opened = false;
         error = ENOENT;
     }
+    if (opened && side.growing)
+        for (const GrowingFile& g : *side.growing)
+            if (g.id == id) read_only_up_to(side.file, g.size_before);
     if (!opened) {
         close_file(side);
         if (!side.quiet && !side.told[side.current]) tell_open_failure(side.names[side.current], error);
@@ -40,13 +43,14 @@ void open_current(SideFile& side) {
 }
 
 void start_side(SideFile& side, std::vector<std::string> names, bool quiet,
-                const std::vector<FileId>* own_files) {
+                const std::vector<FileId>* own_files, const std::vector<GrowingFile>* growing) {
     close_file(side);
     side.names = std::move(names);
     side.spellings.assign(side.names.size(), std::string());
     side.told.assign(side.names.size(), false);
     side.quiet = quiet;
     side.own_files = own_files;
+    side.growing = growing;
     side.current = 0;
     if (!side.names.empty()) open_current(side);
 }
@@ -78,23 +82,23 @@ bool read_side_line(SideFile& side, bool cyclic, std::string_view& line) {
 
 void start_side_files(SideFiles& s, std::vector<std::string> left_names,
                       std::vector<std::string> right_names, bool cyclic, bool quiet,
-                      const std::vector<FileId>* own_files) {
+                      const std::vector<FileId>* own_files, const std::vector<GrowingFile>* growing) {
     s.active = !left_names.empty() || !right_names.empty();
     s.cyclic = cyclic;
-    start_side(s.left_side, std::move(left_names), quiet, own_files);
-    start_side(s.right_side, std::move(right_names), quiet, own_files);
+    start_side(s.left_side, std::move(left_names), quiet, own_files, growing);
+    start_side(s.right_side, std::move(right_names), quiet, own_files, growing);
     s.left = s.right = std::string_view();
 }
 
 void open_side_files(SideFiles& s, const OptionLists& lists, const OptList& shorthand,
-                     const std::vector<FileId>* own_files) {
+                     const std::vector<FileId>* own_files, const std::vector<GrowingFile>* growing) {
     std::vector<std::string> left, right;
     for (OptNode& n : file_name_values(lists, 'u', shorthand)) left.push_back(std::move(n.text));
     for (OptNode& n : file_name_values(lists, 'U', shorthand)) right.push_back(std::move(n.text));
     // Silenced as the end-of-run warnings are.
     const bool quiet = has_letter_number(lists.numbers, 'X', 0) || has_letter_number(lists.numbers, 'X', 1);
     start_side_files(s, std::move(left), std::move(right), has_letter_number(lists.numbers, '+', 3), quiet,
-                     own_files);
+                     own_files, growing);
 }
 
 bool side_files_read(const OptionLists& lists, const OptList& shorthand, const FileId& target) {
@@ -121,5 +125,6 @@ void close_side_files(SideFiles& s) {
     s.left_side.told = std::vector<bool>();
     s.right_side.told = std::vector<bool>();
     s.left_side.own_files = s.right_side.own_files = nullptr;
+    s.left_side.growing = s.right_side.growing = nullptr;
     s.active = false;
 }

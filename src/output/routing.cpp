@@ -41,6 +41,12 @@ void open_output_routing(OutputRouting& r, const OptionLists& lists, const OptLi
         if (!quiet) tell_open_failure(n.text, how.error);
     }
     r.decoration = has_letter(lists.flags, 'V') ? &standard_error() : r.output;
+    r.growing.clear();
+    for (const OutStream* s : {r.output, r.decoration}) {
+        struct stat st;
+        if (const std::optional<FileId> id = out_file_id(*s))
+            if (::fstat(s->fd, &st) == 0) r.growing.push_back(GrowingFile{*id, st.st_size});
+    }
 
     bool x0 = false;
     int smallest_header = 0;
@@ -83,18 +89,9 @@ void open_output_routing(OutputRouting& r, const OptionLists& lists, const OptLi
             r.path_mode = n.number;
 }
 
-namespace {
-
-bool writes_to(const OutStream* stream, const FileId& id) {
-    return stream && out_file_id(*stream) == id;
-}
-
-}  // namespace
-
 // A run that also reads the file it writes (its -^ file with -+1, or the
 // file its standard output or decorations are appended to) reads it as it
-// stood when it was opened as an input, or when standard input's turn came;
-// otherwise its own output would feed it for ever.
+// stood before the run; otherwise its own output would feed it for ever.
 void stop_at_own_output(const OutputRouting& routing, TextInput& in) {
     FileId id;
     if (in.regular_file) {
@@ -104,9 +101,11 @@ void stop_at_own_output(const OutputRouting& routing, TextInput& in) {
         if (::fstat(in.fd, &in_st) != 0 || !S_ISREG(in_st.st_mode)) return;
         id = file_id(in_st);
     }
-    if (!writes_to(routing.output, id) && !writes_to(routing.decoration, id)) return;
-    flush_all_streams();
-    read_only_as_it_stands(in);
+    for (const GrowingFile& g : routing.growing)
+        if (g.id == id) {
+            read_only_up_to(in, g.size_before);
+            return;
+        }
 }
 
 void report_name(const OutputRouting& r, std::string_view name, bool opened) {

@@ -22,6 +22,10 @@ struct OutputRouting {
     // Files the run made itself (its -^ file when new, the temporary file
     // of an in-place rewrite): never one of its inputs or side files.
     std::vector<FileId> own_files;
+    // Regular files the run writes into as it goes (the -^ file with -+1,
+    // or the file that standard output or the decorations are appended
+    // to), with their sizes before the run: read only up to there.
+    std::vector<GrowingFile> growing;
     OutStream* decoration = nullptr;
     HeaderMode header_mode = HeaderMode::Off;
     OutStream* header_stream = nullptr;
@@ -45,8 +49,8 @@ void open_output_routing(OutputRouting& r, const OptionLists& lists, const OptLi
                          const InputList& inputs);
 
 void report_name(const OutputRouting& r, std::string_view name, bool opened);
-// A run that also reads the file it writes reads it only as it stood when
-// it was opened as an input (or, for standard input, when its turn came).
+// A run that also reads a file it writes as it goes reads it only as it
+// stood before the run.
 void stop_at_own_output(const OutputRouting& r, TextInput& in);
 void write_program_path(const OutputRouting& r);
 // Warnings (unless switched off), the last header cleared, the file closed

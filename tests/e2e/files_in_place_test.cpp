@@ -271,6 +271,35 @@ TEST(FilesInPlace, BreakLeavesTheFileWhole) {
     EXPECT_EQ(names_in(dir.path), Names{"a.txt"});
 }
 
+// A file the run appends its output to (-^ with -+1), named as an input or
+// a side file, is read as it stood before the run: not with the lines the
+// run wrote into it before its turn, nor, for a side file read over and
+// over (-+3), with the output that reached it since.
+TEST(FilesInPlace, AppendedFileNamedByTheRunIsReadAsItStood) {
+    std::string many_a, many_out;
+    for (int i = 0; i < 300000; ++i) {
+        many_a += "a\n";
+        many_out += "s1a\n";
+    }
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string a, after;
+    } cases[] = {
+        {"input_after_another", {"-fa.txt", "-fs", "-^s", "-+1"}, "a1\n", "s1\na1\ns1\n"},
+        {"side_file_read_over_and_over", {"-fa.txt", "-us", "-^s", "-+1", "-+3"}, many_a, "s1\n" + many_out},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("a.txt", c.a);
+        dir.write("s", "s1\n");
+        BoundedResult r = run_bounded_in(dir, c.args);
+        EXPECT_FALSE(r.timed_out) << c.name;
+        EXPECT_EQ(r.status, 0) << c.name << r.err;
+        EXPECT_TRUE(dir.read("s") == c.after) << c.name << ": " << dir.read("s").substr(0, 200);
+    }
+}
+
 // Standard input that is the file an output is appended to is read as it
 // stood: by the shell's ">>" or by -^ with -+1. A command file whose runs
 // append to it runs only the lines it had.
