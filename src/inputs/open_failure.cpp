@@ -1,10 +1,14 @@
 #include "inputs/open_failure.h"
 
-#include "io/file_errors.h"
+#include <cstring>
+
+#include "io/error_message.h"
 #include "io/out_stream.h"
 #include "terminal/console_services.h"
 
 void tell_open_failure(const std::string& name, int error) {
-    console().clear_to_eol(standard_error());
-    warn_file_error(name.c_str(), error);
+    OutStream& err = standard_error();
+    console().clear_to_eol(err);
+    char msg[1024];
+    out_write(err, msg, format_error_message(msg, sizeof msg, name.c_str(), std::strerror(error)));
 }

@@ -5,17 +5,11 @@
 #include <cstring>
 
 #include "io/error_message.h"
-#include "io/out_stream.h"
 #include "io/process_end.h"
 
 void fail_file_error(const char* name, int error) {
     char msg[1024];
     fail_with_message(msg, format_error_message(msg, sizeof msg, name, std::strerror(error)));
-}
-
-void warn_file_error(const char* name, int error) {
-    char msg[1024];
-    out_write(standard_error(), msg, format_error_message(msg, sizeof msg, name, std::strerror(error)));
 }
 
 void fail_if_out_of_descriptors(const char* name) {

@@ -8,10 +8,6 @@
 // stream and ends the process with status 1, pending output flushed first.
 [[noreturn]] void fail_file_error(const char* name, int error);
 
-// Writes "vorel: NAME: REASON" to the error stream and goes on: for a file
-// that is passed over (a named file that cannot be opened).
-void warn_file_error(const char* name, int error);
-
 // After a failed open or listing of `name`: ends the process as above when
 // errno says that no descriptor was left (EMFILE, ENFILE).
 void fail_if_out_of_descriptors(const char* name);

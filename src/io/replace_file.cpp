@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "io/error_message.h"
 #include "io/file_errors.h"
 #include "io/process_end.h"
 #include "io/sys_io.h"
@@ -114,15 +115,16 @@ void sync_folder(const char* target) {
 
 // After a failed write-back: the copy stays, and the message says where.
 [[noreturn]] void fail_write_back(int error) {
-    char kept[PATH_MAX + 64] = "vorel: the output is kept in ";
-    std::size_t len = std::strlen(kept);
-    const std::size_t n = std::min(std::strlen(temp_path), sizeof kept - len - 2);
-    std::memcpy(kept + len, temp_path, n);
+    char msg[2 * PATH_MAX + 128];
+    std::size_t len = format_error_message(msg, sizeof msg / 2, target_path, std::strerror(error));
+    static const char kept[] = "vorel: the output is kept in ";
+    std::memcpy(msg + len, kept, sizeof kept - 1);
+    len += sizeof kept - 1;
+    const std::size_t n = std::min(std::strlen(temp_path), sizeof msg - len - 1);
+    std::memcpy(msg + len, temp_path, n);
     len += n;
-    kept[len++] = '\n';
-    warn_file_error(target_path, error);
-    out_flush(standard_error());
-    fail_with_message(kept, len);
+    msg[len++] = '\n';
+    fail_with_message(msg, len);
 }
 
 void write_back(OutStream& out) {
