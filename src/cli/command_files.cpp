@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "cli/segments.h"
+#include "console/screen.h"
 #include "io/line_reader.h"
 #include "inputs/file_names.h"
 #include "inputs/open_failure.h"
@@ -110,6 +111,9 @@ CommandFileResult run_command_files(const ArgList& args, const OptList& shorthan
     const OptionLists leading_lists = build_option_lists(join_arglists(result.last_index + 1, args, 0, {}));
     const bool quiet = has_letter_number(leading_lists.numbers, 'X', 0) ||
                        has_letter_number(leading_lists.numbers, 'X', 1);
+    // An open can wait (a FIFO): a break there ends the process with the
+    // break code of the run before the -<, as it would in that run.
+    if (first > 1) install_break_handler(read_screen_settings(leading_lists));
     std::deque<TextInput> opened;
     for (const OptNode& file : files) {
         TextInput& in = opened.emplace_back();
