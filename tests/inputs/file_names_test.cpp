@@ -193,7 +193,8 @@ struct FailingListing {
 // status 1 at once, never a shorter list of names taken as the whole. So
 // for a -F pattern, a walk, and the search for a name's spelling.
 TEST_F(FileNames, ListingThatFailsPartWayEndsTheRun) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child forks from this test, in its folder.
+    GTEST_FLAG_SET(death_test_style, "fast");
     for (int k = 0; k < 20; ++k) dir.write("f" + std::to_string(k), "");
     DirListing l;
     EXPECT_EXIT(
@@ -201,7 +202,7 @@ TEST_F(FileNames, ListingThatFailsPartWayEndsTheRun) {
             FailingListing failing(3);
             list_directory(dir.path, l);
         },
-        ::testing::ExitedWithCode(1), "^vorel: /tmp/vorel-test-[^/:]*: Input/output error\n$");
+        ::testing::ExitedWithCode(1), "^vorel: " + dir.path + ": Input/output error\n$");
     EXPECT_EXIT(
         {
             FailingListing failing(3);
@@ -217,7 +218,9 @@ TEST_F(FileNames, ListingThatFailsPartWayEndsTheRun) {
 // Under an in-place rewrite the file stays whole: the run ends before its
 // output is put in place, and no temporary file is left.
 TEST_F(FileNames, ListingThatFailsPartWayLeavesAnInPlaceFileWhole) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child forks from this test: it works in this folder, which the
+    // checks after it look at.
+    GTEST_FLAG_SET(death_test_style, "fast");
     dir.write("Sub/y", "y\n");
     struct stat sub;
     ASSERT_EQ(::stat(dir.file("Sub").c_str(), &sub), 0);
@@ -231,7 +234,7 @@ TEST_F(FileNames, ListingThatFailsPartWayLeavesAnInPlaceFileWhole) {
                        OptList{});
             std::_Exit(0);
         },
-        ::testing::ExitedWithCode(1), "^vorel: /tmp/vorel-test-[^/:]*/Sub/: Input/output error\n$");
+        ::testing::ExitedWithCode(1), "^vorel: " + dir.file("Sub/") + ": Input/output error\n$");
     EXPECT_EQ(first_line(a), "lower\n");
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir.path)) names.push_back(e.path().filename());

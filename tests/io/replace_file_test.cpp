@@ -55,7 +55,9 @@ int failing_sync(int) {
 class ReplaceFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        // The child forks from the test: it works in this folder, which
+        // the checks after it look at.
+        GTEST_FLAG_SET(death_test_style, "fast");
         dir.write("a.txt", "old\n");
         target = dir.file("a.txt");
         ASSERT_EQ(::stat(target.c_str(), &original), 0);
@@ -92,9 +94,7 @@ TEST_F(ReplaceFile, FailedSyncIsAFailedWriteAndTheFileStays) {
             commit_replacement(out);
             std::_Exit(0);
         },
-        ::testing::ExitedWithCode(1), "^vorel: /tmp/vorel-test-[^/:]*/a.txt: Input/output error\n$");
-    // The death test ran in a folder of its own: here, a run of the same
-    // kind without the failure shows what is left.
+        ::testing::ExitedWithCode(1), "^vorel: " + target + ": Input/output error\n$");
     EXPECT_EQ(content(target), "old\n");
     EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"a.txt"});
 }
@@ -135,8 +135,13 @@ TEST_F(ReplaceFile, WriteBackKeepsTheCopyUntilTheFileIsSynced) {
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(1),
-        "^vorel: /tmp/vorel-test-[^/:]*/a.txt: Input/output error\nvorel: the output is kept in "
-        "/tmp/vorel-test-[^/:]*/.a.txt.vorel-[A-Za-z0-9]*\n$");
+        "^vorel: " + target + ": Input/output error\nvorel: the output is kept in " + dir.path +
+            "/.a.txt.vorel-[A-Za-z0-9]*\n$");
+    // The copy is there, whole, beside the file.
+    const std::vector<std::string> names = names_in(dir.path);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0].rfind(".a.txt.vorel-", 0), 0u);
+    EXPECT_EQ(content(dir.file(names[0])), "kept\n");
 }
 
 }  // namespace
