@@ -1,8 +1,13 @@
 #include "cli/command_files.h"
 
+#include <deque>
+
 #include "cli/segments.h"
+#include "console/screen.h"
 #include "io/line_reader.h"
 #include "inputs/file_names.h"
+#include "inputs/open_failure.h"
+#include "inputs/process_reads.h"
 #include "io/process_end.h"
 #include "options/option_table.h"
 
@@ -96,6 +101,36 @@ CommandFileResult run_command_files(const ArgList& args, const OptList& shorthan
     }
     if (files.empty()) return result;
 
+    // Every command file is opened before any run: one that a run writes
+    // (the leading run's -^ file, or a line's) is read as it stood, and one
+    // that did not exist is a name that cannot be opened, even when a run
+    // makes it. A run that writes one rewrites it in place (see
+    // inputs/process_reads.h). A command file that cannot be opened is
+    // passed over, said on the error stream unless the arguments before the
+    // last -< hold -X1 or -X0.
+    const OptionLists leading_lists = build_option_lists(join_arglists(result.last_index + 1, args, 0, {}));
+    const bool quiet = has_letter_number(leading_lists.numbers, 'X', 0) ||
+                       has_letter_number(leading_lists.numbers, 'X', 1);
+    // An open can wait (a FIFO): a break there ends the process with the
+    // break code of the run before the -<, as it would in that run.
+    if (first > 1) install_break_handler(read_screen_settings(leading_lists));
+    std::deque<TextInput> opened;
+    for (const OptNode& file : files) {
+        TextInput& in = opened.emplace_back();
+        int error = 0;
+        FileId id;
+        if (!open_read_file(in, file.text, &id, false, nullptr, &error)) {
+            if (!quiet) tell_open_failure(file.text, error);
+            continue;
+        }
+        if (in.regular_file) add_process_read(id);
+        // Its runs may append to it (-^ with -+1): what they add is not read
+        // as more command lines, or the file would feed itself for ever. An
+        // empty file runs nothing, so nothing is added to it; and a file that
+        // shows no size (as in /proc) is read to its end.
+        if (in.known_size > 0) read_only_as_it_stands(in);
+    }
+
     if (first > 1) {
         // Everything up to the last -< argument; that run ignores the -<.
         ArgList leading = join_arglists(result.last_index + 1, args, 0, {});
@@ -103,14 +138,8 @@ CommandFileResult run_command_files(const ArgList& args, const OptList& shorthan
         result.ran = true;
     }
 
-    for (const OptNode& file : files) {
-        TextInput in;
-        if (!open_read_file(in, file.text)) continue;  // skipped without a message
-        // Its runs may append to it (-^ with -+1): what they add is not read
-        // as more command lines, or the file would feed itself for ever. An
-        // empty file runs nothing, so nothing is added to it; and a file that
-        // shows no size (as in /proc) is read to its end.
-        if (in.known_size > 0) read_only_as_it_stands(in);
+    for (TextInput& in : opened) {
+        if (in.fd < 0) continue;
         run_file(in, args[0], shorthand, result);
         close_text_input(in);
     }

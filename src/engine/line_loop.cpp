@@ -4,6 +4,7 @@
 
 #include "engine/fast_path.h"
 #include "engine/terminal_hint.h"
+#include "inputs/open_failure.h"
 #include "io/break_flag.h"
 #include "io/line_reader.h"
 
@@ -128,6 +129,8 @@ void walk_inputs(Run& r) {
         r.c.lines_out_file = 0;
 
         OpenResult opened = open_input(r.inputs, r.current, r.ev);
+        if (opened == OpenResult::NoFile && r.current.open_error != 0 && !r.routing.warnings_off)
+            tell_open_failure(r.current.given_name, r.current.open_error);
         if (r.current.name_tested) {
             const bool is_open = r.current.stream == &r.current.file;
             if (is_open) stop_at_own_output(r.routing, r.current.file);

@@ -74,12 +74,13 @@ bool start_run(Run& r, const ArgList& args, std::size_t option_count, const OptL
 
     r.inputs = build_input_list(lists, shorthand);
     open_output_routing(r.routing, lists, shorthand, r.inputs);
+    r.inputs.own_files = r.routing.own_files;
 
     perform_screen_actions(r.s.screen);
     prepare_env(r.s.env, r.env);
 
     r.s.stages = LineStages::read(lists);
-    open_side_files(r.sides, lists, shorthand);
+    open_side_files(r.sides, lists, shorthand, &r.inputs.own_files, &r.routing.growing);
     if (fast_allowed) r.fast = choose_fast_path(r);
     return true;
 }

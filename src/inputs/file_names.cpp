@@ -31,6 +31,22 @@ bool names_no_file(std::string_view name) {
 
 namespace {
 
+ReadEntry read_entry = ::readdir;
+
+// The next entry of a listing; null at its end. A listing that fails part
+// way ends the process as a failed read does: the entries it did not give
+// would silently be no input at all.
+const dirent* next_entry(DIR* d, const char* path) {
+    errno = 0;
+    const dirent* e = read_entry(d);
+    if (!e && errno != 0) {
+        const int error = errno;
+        ::closedir(d);
+        fail_file_error(path, error);
+    }
+    return e;
+}
+
 // The entry of `dir` whose name equals `component` without regard to case;
 // of several, the first in byte order.
 bool match_entry(const std::string& dir, std::string_view component, std::string& found) {
@@ -42,7 +58,7 @@ bool match_entry(const std::string& dir, std::string_view component, std::string
         return false;
     }
     bool have = false;
-    while (const dirent* e = ::readdir(d)) {
+    while (const dirent* e = next_entry(d, path)) {
         check_break();  // a folder may be large
         std::string_view n(e->d_name);
         if (n.size() != component.size() || !equal_folded(n.data(), component.data(), n.size()))
@@ -110,14 +126,30 @@ bool is_directory(const std::string& path) {
 }  // namespace
 
 namespace {
-bool open_for_reading(TextInput& in, const std::string& path, FileId* id, bool regular_only) {
+
+// Why a name did not open: the reason of the spelling that found the file
+// (it is there, yet did not open), else that of the name's exact spelling.
+struct OpenFailure {
+    int exact = 0, found = 0;
+    void note(int error, bool exact_spelling) {
+        if (exact_spelling && exact == 0) exact = error;
+        if (found == 0 && error != ENOENT && error != ENOTDIR) found = error;
+    }
+    int reason() const { return found ? found : exact ? exact : ENOENT; }
+};
+
+// 0 when the file opened, else why not.
+int open_for_reading(TextInput& in, const std::string& path, FileId* id, bool regular_only) {
     int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | (regular_only ? O_NONBLOCK : 0);
     int fd = open_retrying(path.c_str(), flags);
-    if (fd < 0) return false;
+    if (fd < 0) return errno;
     struct stat st;
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (regular_only && !S_ISREG(st.st_mode))) {
+        // A folder, or a FIFO or device that a listing gave (not opened, as
+        // it could wait for ever).
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
         ::close(fd);
-        return false;
+        return error;
     }
     // O_NONBLOCK stays: it changes nothing for a regular file.
     attach_text_input(in, fd, true);
@@ -126,24 +158,32 @@ bool open_for_reading(TextInput& in, const std::string& path, FileId* id, bool r
     if (in.never_waits && st.st_size > 0) in.known_size = in.expected_bytes = static_cast<std::size_t>(st.st_size);
     if (in.never_waits) in.regular_file = file_id(st);
     if (id) *id = file_id(st);
-    return true;
+    return 0;
 }
 }  // namespace
 
 bool open_read_file(TextInput& in, const std::string& name, FileId* id, bool listed,
-                    std::string* spelling) {
-    if (names_no_file(name)) return false;
+                    std::string* spelling, int* error) {
+    OpenFailure failure;
     auto attempt = [&](const std::string& path) {
-        if (!open_for_reading(in, path, id, listed)) return false;
+        const int e = open_for_reading(in, path, id, listed);
+        if (e != 0) {
+            failure.note(e, path == name);
+            return false;
+        }
         if (spelling) *spelling = path;
         return true;
     };
-    return listed ? attempt(name) : with_spellings(name, attempt);
+    const bool opened = !names_no_file(name) && (listed ? attempt(name) : with_spellings(name, attempt));
+    if (!opened && error) *error = failure.reason();
+    return opened;
 }
 
 bool open_read_spelling(TextInput& in, const std::string& spelling) {
-    return !names_no_file(spelling) && open_for_reading(in, spelling, nullptr, false);
+    return !names_no_file(spelling) && open_for_reading(in, spelling, nullptr, false) == 0;
 }
+
+void set_read_entry(ReadEntry read) { read_entry = read ? read : ::readdir; }
 
 bool find_read_file(const std::string& name, bool listed, struct stat& st) {
     if (names_no_file(name)) return false;
@@ -159,9 +199,14 @@ bool find_read_file(const std::string& name, bool listed, struct stat& st) {
 void read_only_as_it_stands(TextInput& in) {
     struct stat st;
     if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return;
+    read_only_up_to(in, st.st_size);
+}
+
+void read_only_up_to(TextInput& in, int64_t size) {
+    if (size < 0) return;
     // Standard input may already be part way into the file.
     const off_t at = ::lseek(in.fd, 0, SEEK_CUR);
-    const off_t left = at >= 0 && at <= st.st_size ? st.st_size - at : st.st_size;
+    const int64_t left = at >= 0 && at <= size ? size - at : at > size ? 0 : size;
     if (static_cast<std::size_t>(left) < in.read_budget) in.read_budget = static_cast<std::size_t>(left);
 }
 
@@ -198,12 +243,17 @@ bool open_write_file(OutStream& out, const std::string& name, bool append) {
     return !target.empty() && open_out_file(out, target.c_str(), append);
 }
 
-bool list_directory(const std::string& dir, DirListing& out, bool listed) {
+bool list_directory(const std::string& dir, DirListing& out, bool listed, int* error) {
+    OpenFailure failure;
     auto attempt = [&](const std::string& path) {
         int fd = open_retrying(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return false;
+        if (fd < 0) {
+            failure.note(errno, path == dir);
+            return false;
+        }
         struct stat st;
         if (::fstat(fd, &st) != 0) {
+            failure.note(errno, path == dir);
             ::close(fd);
             return false;
         }
@@ -212,20 +262,22 @@ bool list_directory(const std::string& dir, DirListing& out, bool listed) {
             // The listing's buffer is the library's own allocation: running
             // out of memory there is no folder that cannot be listed.
             if (errno == ENOMEM) fail_lack_of_memory();
+            failure.note(errno, path == dir);
             ::close(fd);
             return false;
         }
         struct Keyed {
             std::string upper, name;  // sorted by the first, ties by the second
             bool folder;
+            uint64_t inode;
             bool operator<(const Keyed& o) const { return upper != o.upper ? upper < o.upper : name < o.name; }
         };
         std::vector<Keyed> keyed;
-        while (const dirent* e = ::readdir(d)) {
+        while (const dirent* e = next_entry(d, path.c_str())) {
             check_break();  // a folder may be large
             std::string_view n(e->d_name);
             if (n == "." || n == "..") continue;
-            keyed.push_back(Keyed{upper_ascii(n), std::string(n), e->d_type == DT_DIR});
+            keyed.push_back(Keyed{upper_ascii(n), std::string(n), e->d_type == DT_DIR, e->d_ino});
         }
         ::closedir(d);
         std::sort(keyed.begin(), keyed.end());
@@ -234,11 +286,15 @@ bool list_directory(const std::string& dir, DirListing& out, bool listed) {
         out.entries.clear();
         out.entries.reserve(keyed.size());
         out.folders.assign(keyed.size(), false);
+        out.inodes.assign(keyed.size(), 0);
         for (std::size_t i = 0; i < keyed.size(); ++i) {
             out.entries.push_back(std::move(keyed[i].name));
             out.folders[i] = keyed[i].folder;
+            out.inodes[i] = keyed[i].inode;
         }
         return true;
     };
-    return listed ? attempt(dir) : with_spellings(dir, attempt);
+    const bool listed_ok = listed ? attempt(dir) : with_spellings(dir, attempt);
+    if (!listed_ok && error) *error = failure.reason();
+    return listed_ok;
 }

@@ -4,6 +4,7 @@
 // output file.
 #pragma once
 #include <cstdint>
+#include <dirent.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,9 +37,12 @@ bool names_no_file(std::string_view name);
 // open: a FIFO or a device found by a pattern or a walk would otherwise hang
 // the run or stream for ever. `spelling`, when given, receives the spelling
 // that opened. An input that is still open is replaced (see
-// attach_text_input); it is left as it was when nothing opens.
+// attach_text_input); it is left as it was when nothing opens. `error`,
+// when given, receives why not: the reason of the spelling that found the
+// file (it is there, yet did not open: a folder, no permission), else that
+// of the exact spelling.
 bool open_read_file(TextInput& in, const std::string& name, FileId* id = nullptr,
-                    bool listed = false, std::string* spelling = nullptr);
+                    bool listed = false, std::string* spelling = nullptr, int* error = nullptr);
 // Opens the file by exactly this spelling (one that open_read_file gave),
 // with the same checks and no search.
 bool open_read_spelling(TextInput& in, const std::string& spelling);
@@ -50,6 +54,9 @@ bool find_read_file(const std::string& name, bool listed, struct stat& st);
 // The input ends where its regular file ends now: what is added later (by
 // this very run's output) is not read. Nothing changes for anything else.
 void read_only_as_it_stands(TextInput& in);
+// The same for the file as it stood at `size` bytes (an input that is a
+// file the run writes as it goes: read as it stood before the run).
+void read_only_up_to(TextInput& in, int64_t size);
 
 // The spelling under which open_write_file writes `name`; empty when the
 // name can never be a file.
@@ -71,7 +78,16 @@ struct DirListing {
     // file system that does not say, leaves it false): such a name need not
     // be tried as a file, which would only open the folder to learn that.
     std::vector<bool> folders;
+    std::vector<uint64_t> inodes;  // inodes[i]: entry i's inode as the listing gives it
 };
 // False when `dir` (found case-insensitively like a file, or by this
-// spelling alone when `listed`, see open_read_file) cannot be listed.
-bool list_directory(const std::string& dir, DirListing& out, bool listed = false);
+// spelling alone when `listed`, see open_read_file) cannot be listed;
+// `error`, when given, receives why, as open_read_file says it. A listing
+// that fails part way ends the process with "vorel: NAME: REASON".
+bool list_directory(const std::string& dir, DirListing& out, bool listed = false,
+                    int* error = nullptr);
+
+// For the tests: what reads a listing's next entry (null: readdir), so that
+// a listing can fail part way.
+using ReadEntry = dirent* (*)(DIR*);
+void set_read_entry(ReadEntry read);

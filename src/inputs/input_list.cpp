@@ -1,5 +1,8 @@
 #include "inputs/input_list.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "text/compare.h"
@@ -27,29 +30,50 @@ bool on_walked_path(const std::vector<WalkedDirectory>& walked, int from, const 
     return false;
 }
 
+bool is_own_file(const std::vector<FileId>& own, const FileId& id) {
+    return std::find(own.begin(), own.end(), id) != own.end();
+}
+
+// Whether entry i of the listing is one of the run's own files: the inode
+// the listing gives is checked, and only a match is asked for its device.
+bool lists_own_file(const DirListing& listing, std::size_t i, const std::vector<FileId>& own) {
+    bool candidate = false;
+    for (const FileId& f : own) candidate |= f.ino == listing.inodes[i];
+    if (!candidate) return false;
+    struct stat st;
+    const std::string path = listing.path + listing.entries[i];
+    return ::fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && is_own_file(own, file_id(st));
+}
+
 // The entries of the directory `entry` names, when the walk goes into it;
-// the directory joins `walked`.
+// the directory joins `walked`. Without entries, `error` tells why the
+// folder could not be listed (0 when it could: empty, or already on the
+// walk's path). The run's own files are left out.
 bool walk_listing(std::vector<WalkedDirectory>& walked, const InputEntry& entry,
-                  std::vector<InputEntry>& found) {
+                  const std::vector<FileId>& own, std::vector<InputEntry>& found, int& error) {
+    error = 0;
     std::string dir = entry.name;
     if (dir.back() != '/') dir.push_back('/');
     DirListing listing;
     // A name that a listing gave is spelt as its folder holds it.
-    if (!list_directory(dir, listing, entry.walk_parent >= 0) || listing.entries.empty()) return false;
-    if (on_walked_path(walked, entry.walk_parent, listing.id)) return false;
-    const int self = static_cast<int>(walked.size());
-    walked.push_back(WalkedDirectory{listing.id, entry.walk_parent});
+    if (!list_directory(dir, listing, entry.walk_parent >= 0, &error)) return false;
     found.clear();
     found.reserve(listing.entries.size());
     for (std::size_t i = 0; i < listing.entries.size(); ++i)
-        found.push_back(InputEntry{listing.path + listing.entries[i], self, listing.folders[i]});
+        if (own.empty() || !lists_own_file(listing, i, own))
+            found.push_back(InputEntry{listing.path + listing.entries[i], -1, listing.folders[i]});
+    if (found.empty()) return false;
+    if (on_walked_path(walked, entry.walk_parent, listing.id)) return false;
+    const int self = static_cast<int>(walked.size());
+    walked.push_back(WalkedDirectory{listing.id, entry.walk_parent});
+    for (InputEntry& e : found) e.walk_parent = self;
     return true;
 }
 
 // Puts the entries of the directory `entry` names at the front of the list.
-bool walk_into(InputList& list, const InputEntry& entry) {
+bool walk_into(InputList& list, const InputEntry& entry, int& error) {
     std::vector<InputEntry> found;
-    if (!walk_listing(list.walked, entry, found)) return false;
+    if (!walk_listing(list.walked, entry, list.own_files, found, error)) return false;
     list.names.insert(list.names.begin(), std::make_move_iterator(found.begin()),
                       std::make_move_iterator(found.end()));
     return true;
@@ -136,6 +160,9 @@ OpenResult open_input(InputList& list, CurrentInput& current, Events& ev) {
     InputEntry entry = std::move(list.names.front());
     list.names.pop_front();
     close_input(current);
+    // Standard input is never reported: no name of an earlier input may
+    // stay marked as tried.
+    current.name_tested = false;
     if (entry.name.empty()) {
         current.name.clear();
         current.is_stdin = true;
@@ -144,16 +171,25 @@ OpenResult open_input(InputList& list, CurrentInput& current, Events& ev) {
     }
     current.is_stdin = false;
     current.name = upper_ascii(entry.name);
-    current.name_tested = false;
+    current.open_error = 0;
 
     bool opened = false;
+    int error = 0;
     if (passes_name_masks(list.masks, current.name)) {
         // Names that a listing gave (walk_parent set) open by their own
         // spelling, as regular files only; one it gave as a folder does not
         // open as a file, so it is not opened only to find that out.
         const bool listed = entry.walk_parent >= 0;
-        opened = !(listed && entry.folder) &&
-                 open_read_file(current.file, entry.name, nullptr, listed);
+        FileId id;
+        if (listed && entry.folder) error = EISDIR;
+        else opened = open_read_file(current.file, entry.name, &id, listed, nullptr, &error);
+        // The run's own new file did not exist before the run: it is a name
+        // that finds no file.
+        if (opened && !list.own_files.empty() && is_own_file(list.own_files, id)) {
+            close_text_input(current.file);
+            opened = false;
+            error = ENOENT;
+        }
         current.name_tested = true;
         ev.raise(EventNameMatch);
         if (opened) ev.raise(EventFileOpened);
@@ -163,7 +199,19 @@ OpenResult open_input(InputList& list, CurrentInput& current, Events& ev) {
         return OpenResult::OpenedFile;
     }
     current.stream = nullptr;
-    if (walked_into(list, entry, current.name) && walk_into(list, entry)) return OpenResult::Replaced;
+    if (walked_into(list, entry, current.name)) {
+        int list_error = 0;
+        if (walk_into(list, entry, list_error)) return OpenResult::Replaced;
+        // A folder says why it could not be listed (an empty one is no
+        // failure); for anything else the open's reason stands. A name the
+        // masks kept from opening is told of only as a folder.
+        const bool folder = error == EISDIR || (!current.name_tested && list_error != ENOENT);
+        if (folder && list_error != ENOTDIR) error = list_error;
+    }
+    if (error != 0) {
+        current.open_error = error;
+        current.given_name = std::move(entry.name);
+    }
     return OpenResult::NoFile;
 }
 
@@ -189,7 +237,8 @@ bool input_list_reads(const InputList& list, const FileId& target) {
             if (file_id(st) == target) return true;
             continue;
         }
-        if (walked_into(list, entry, upper) && walk_listing(walked, entry, found))
+        int error = 0;
+        if (walked_into(list, entry, upper) && walk_listing(walked, entry, list.own_files, found, error))
             pending.insert(pending.end(), std::make_move_iterator(found.rbegin()),
                            std::make_move_iterator(found.rend()));
     }

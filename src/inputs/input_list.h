@@ -33,6 +33,10 @@ struct InputList {
     bool walk_directories = false;   // -+0
     NameMasks masks;
     std::vector<WalkedDirectory> walked;
+    // Files the run itself made after the list was built (its new -^ file,
+    // the temporary file of an in-place rewrite): never an input. A walk
+    // leaves them out without a trace; a name that finds one has no file.
+    std::vector<FileId> own_files;
 };
 
 InputList build_input_list(const OptionLists& lists, const OptList& shorthand);
@@ -53,6 +57,11 @@ struct CurrentInput {
     TextInput* stream = nullptr; // what lines are read from; null: no file
     bool is_stdin = false;
     bool name_tested = false;    // the name passed the masks and was tried
+    // With no file: why the name did not open (0: no failure to tell, as
+    // for an empty folder under -+0), and the name as given, for the
+    // message.
+    int open_error = 0;
+    std::string given_name;
 };
 
 // Takes the front entry of the list and opens it: masks, events 18 and 19.

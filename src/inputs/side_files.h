@@ -18,6 +18,10 @@ struct SideFile {
     std::size_t current = 0;          // index of the file being read; names.size(): none
     TextInput file;
     bool has_file = false;
+    std::vector<bool> told;           // per name: its failed open was said (once a run)
+    bool quiet = false;               // failed opens are not said (-X1, -X0)
+    const std::vector<FileId>* own_files = nullptr;  // the run's own files: never read
+    const std::vector<GrowingFile>* growing = nullptr;  // files the run writes: read as they stood
 };
 
 struct SideFiles {
@@ -33,10 +37,19 @@ struct SideFiles {
     SideFiles& operator=(const SideFiles&) = delete;
 };
 
-void open_side_files(SideFiles& s, const OptionLists& lists, const OptList& shorthand);
+// A name that cannot be opened is passed over with "vorel: NAME: REASON" on
+// the error stream, once a run (unless -X1 or -X0); so is one of
+// `own_files` (the run's own new -^ file, which did not exist before it).
+// A file the run writes as it goes (`growing`) is read as it stood before
+// the run.
+void open_side_files(SideFiles& s, const OptionLists& lists, const OptList& shorthand,
+                     const std::vector<FileId>* own_files = nullptr,
+                     const std::vector<GrowingFile>* growing = nullptr);
 // Sets up both sides from their names (the first file of each is opened).
 void start_side_files(SideFiles& s, std::vector<std::string> left_names,
-                      std::vector<std::string> right_names, bool cyclic);
+                      std::vector<std::string> right_names, bool cyclic, bool quiet = true,
+                      const std::vector<FileId>* own_files = nullptr,
+                      const std::vector<GrowingFile>* growing = nullptr);
 // The next line of one side; false when the side has none.
 bool read_side_line(SideFile& side, bool cyclic, std::string_view& line);
 // Whether a side file of the run (-u, -U) is the regular file `target`;

@@ -10,3 +10,10 @@ struct FileId {
 };
 struct stat;
 FileId file_id(const struct stat& st);
+
+// A file that a run writes as it goes, with its size before the run wrote
+// anything: what the run itself reads of it ends there.
+struct GrowingFile {
+    FileId id;
+    int64_t size_before = 0;
+};

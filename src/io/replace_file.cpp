@@ -10,8 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "io/error_message.h"
 #include "io/file_errors.h"
 #include "io/process_end.h"
+#include "io/sys_io.h"
 
 namespace {
 
@@ -20,6 +22,8 @@ char temp_path[PATH_MAX];
 char target_path[PATH_MAX];
 volatile sig_atomic_t pending = 0;  // read by remove_at_once in a signal handler
 OutStream* pending_stream = nullptr;
+int write_back_fd = -1;  // written back through this descriptor; -1: renamed
+SyncCall sync_call = ::fsync;
 
 // Drops what the stream still holds (it would only land in the file about
 // to go) and removes the temporary file.
@@ -47,26 +51,19 @@ bool copy_into(char* dst, std::size_t cap, const char* a, std::size_t an, const 
     return true;
 }
 
-}  // namespace
-
-int open_replacement(OutStream& out, const std::string& target, const struct stat& original,
-                     const std::string& shown_name) {
-    on_process_end(EndStep::DiscardReplacement, discard_replacement);
-    on_abrupt_end(remove_at_once);
+std::size_t folder_length(const std::string& target) {
     const std::size_t cut = target.find_last_of('/');
-    const std::size_t dir_len = cut == std::string::npos ? 0 : cut + 1;
-    const char* base = target.c_str() + dir_len;
-    // A hidden name in the same folder, so that the rename stays on one file
-    // system; the file's own name is cut short where the whole would be too
-    // long for a name.
-    const std::size_t base_len = std::min<std::size_t>(std::strlen(base), 200);
-    if (target.size() + 1 > sizeof target_path ||
-        !copy_into(temp_path, sizeof temp_path, target.c_str(), dir_len, ".", 1, "") ||
-        !copy_into(temp_path + dir_len + 1, sizeof temp_path - dir_len - 1, base, base_len, "", 0,
-                   ".vorel-XXXXXX"))
-        return ENAMETOOLONG;
-    std::memcpy(target_path, target.c_str(), target.size() + 1);
+    return cut == std::string::npos ? 0 : cut + 1;
+}
 
+std::string folder_of(const std::string& target) {
+    const std::size_t n = folder_length(target);
+    if (n == 0) return ".";
+    return n == 1 ? "/" : target.substr(0, n - 1);
+}
+
+// Makes the temporary file named by the template in temp_path.
+int make_temp() {
     int fd;
     do {
         fd = ::mkostemp(temp_path, O_CLOEXEC);
@@ -74,8 +71,129 @@ int open_replacement(OutStream& out, const std::string& target, const struct sta
     if (fd < 0) {
         const int error = errno;
         fail_if_out_of_descriptors(temp_path);
-        return error;
+        return -error;
     }
+    return fd;
+}
+
+// A hidden name beside the target, so that a rename stays on one file
+// system; the file's own name is cut short where the whole would be too
+// long for a name.
+bool temp_beside(const std::string& target) {
+    const std::size_t dir_len = folder_length(target);
+    const char* base = target.c_str() + dir_len;
+    const std::size_t base_len = std::min<std::size_t>(std::strlen(base), 200);
+    return copy_into(temp_path, sizeof temp_path, target.c_str(), dir_len, ".", 1, "") &&
+           copy_into(temp_path + dir_len + 1, sizeof temp_path - dir_len - 1, base, base_len, "", 0,
+                     ".vorel-XXXXXX");
+}
+
+void attach(OutStream& out, int fd, const std::string& shown_name) {
+    pending = 1;
+    out = OutStream{};
+    out.fd = fd;
+    out.owns_fd = true;
+    out.name = shown_name;
+    pending_stream = &out;
+}
+
+// Syncs `fd`; a failure ends the process as a failed write of `name` does.
+void sync_or_fail(int fd, const char* name) {
+    int r;
+    do {
+        r = sync_call(fd);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) fail_file_error(name, errno);
+}
+
+// The folder's entry for the new file reaches the disk too. A file system
+// that cannot sync a folder says EINVAL: there is nothing more to do there.
+void sync_folder(const char* target) {
+    const std::string folder = folder_of(target);
+    const int fd = open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) fail_file_error(folder.c_str(), errno);
+    int r;
+    do {
+        r = sync_call(fd);
+    } while (r != 0 && errno == EINTR);
+    const int error = errno;
+    ::close(fd);
+    if (r != 0 && error != EINVAL) fail_file_error(folder.c_str(), error);
+}
+
+// After a failed write-back: the copy stays, and the message says where.
+[[noreturn]] void fail_write_back(int error) {
+    char msg[2 * PATH_MAX + 128];
+    std::size_t len = format_error_message(msg, sizeof msg / 2, target_path, std::strerror(error));
+    static const char kept[] = "vorel: the output is kept in ";
+    std::memcpy(msg + len, kept, sizeof kept - 1);
+    len += sizeof kept - 1;
+    const std::size_t n = std::min(std::strlen(temp_path), sizeof msg - len - 1);
+    std::memcpy(msg + len, temp_path, n);
+    len += n;
+    msg[len++] = '\n';
+    fail_with_message(msg, len);
+}
+
+void write_back(OutStream& out) {
+    out_flush(out);  // a failed write ends the process here; the file is untouched
+    sync_or_fail(out.fd, temp_path);
+    // From here on the copy is all there is of the new content: it stays
+    // until the file holds it.
+    pending = 0;
+    pending_stream = nullptr;
+    const int from = out.fd, to = write_back_fd;
+    char buf[1 << 16];
+    off_t at = 0;
+    for (;;) {
+        const ssize_t got = ::pread(from, buf, sizeof buf, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) fail_write_back(errno);
+        if (got == 0) break;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t w = ::pwrite(to, buf + done, static_cast<std::size_t>(got - done), at + done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) fail_write_back(w < 0 ? errno : ENOSPC);
+            done += w;
+        }
+        at += got;
+    }
+    if (::ftruncate(to, at) != 0) fail_write_back(errno);
+    int r;
+    do {
+        r = sync_call(to);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) fail_write_back(errno);
+    if (::close(to) != 0 && errno != EINTR) fail_write_back(errno);
+    write_back_fd = -1;
+    close_out_stream(out);
+    ::unlink(temp_path);
+}
+
+}  // namespace
+
+void set_sync_call(SyncCall sync) { sync_call = sync ? sync : ::fsync; }
+
+bool can_replace(const std::string& target, const struct stat& original) {
+    const std::string folder = folder_of(target);
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    // A sticky folder lets only the owner of the file or of the folder (or
+    // the superuser) remove or replace it.
+    const uid_t me = ::geteuid();
+    return !(st.st_mode & S_ISVTX) || me == 0 || me == original.st_uid || me == st.st_uid;
+}
+
+int open_replacement(OutStream& out, const std::string& target, const struct stat& original,
+                     const std::string& shown_name) {
+    on_process_end(EndStep::DiscardReplacement, discard_replacement);
+    on_abrupt_end(remove_at_once);
+    if (target.size() + 1 > sizeof target_path || !temp_beside(target)) return ENAMETOOLONG;
+    std::memcpy(target_path, target.c_str(), target.size() + 1);
+
+    const int fd = make_temp();
+    if (fd < 0) return -fd;
     pending = 1;
     // Owner first: a change of owner clears the set-id bits, which the mode
     // then puts back. Not being allowed to give the file away is no error;
@@ -88,18 +206,56 @@ int open_replacement(OutStream& out, const std::string& target, const struct sta
         discard_replacement();
         return error;
     }
-    out = OutStream{};
-    out.fd = fd;
-    out.owns_fd = true;
-    out.name = shown_name;
-    pending_stream = &out;
+    write_back_fd = -1;
+    attach(out, fd, shown_name);
+    return 0;
+}
+
+int open_write_back(OutStream& out, int file_fd, const std::string& target, const std::string& shown_name,
+                    std::string& where) {
+    on_process_end(EndStep::DiscardReplacement, discard_replacement);
+    on_abrupt_end(remove_at_once);
+    int fd = -ENAMETOOLONG;
+    where = folder_of(target);
+    if (target.size() + 1 <= sizeof target_path && temp_beside(target)) {
+        std::memcpy(target_path, target.c_str(), target.size() + 1);
+        fd = make_temp();
+    }
+    if (fd < 0) {
+        // The copy is private (0600 from mkostemp), wherever it lies. When
+        // it fits nowhere, the file's own folder is the one named.
+        const char* tmp = std::getenv("TMPDIR");
+        const std::string tmp_folder = tmp && *tmp ? tmp : "/tmp";
+        if (target.size() + 1 <= sizeof target_path &&
+            copy_into(temp_path, sizeof temp_path, tmp_folder.c_str(), tmp_folder.size(), "/", 1, "vorel-XXXXXX")) {
+            std::memcpy(target_path, target.c_str(), target.size() + 1);
+            const int in_tmp = make_temp();
+            if (in_tmp >= 0) fd = in_tmp;
+        }
+    }
+    if (fd < 0) {
+        ::close(file_fd);
+        return -fd;
+    }
+    write_back_fd = file_fd;
+    attach(out, fd, shown_name);
     return 0;
 }
 
 void commit_replacement(OutStream& out) {
-    close_out_stream(out);  // a failed flush or close ends the process here
+    if (!pending) {
+        close_out_stream(out);
+        return;
+    }
+    if (write_back_fd >= 0) {
+        write_back(out);
+        return;
+    }
+    out_flush(out);  // a failed write ends the process here; the file is untouched
+    sync_or_fail(out.fd, target_path);
+    close_out_stream(out);  // a failed close too
     pending_stream = nullptr;
-    if (!pending) return;
     if (::rename(temp_path, target_path) != 0) fail_file_error(target_path, errno);
     pending = 0;
+    sync_folder(target_path);
 }

@@ -8,6 +8,7 @@
 #include "io/replace_file.h"
 #include "io/line_reader.h"
 #include "inputs/file_names.h"
+#include "inputs/open_failure.h"
 
 namespace {
 void write_number(OutStream& s, long n) {
@@ -24,15 +25,28 @@ void open_output_routing(OutputRouting& r, const OptionLists& lists, const OptLi
     bool append = has_letter_number(lists.numbers, '+', 1);
     r.output = &standard_output();
     r.output_is_file = false;
+    r.own_files.clear();
+    const bool quiet = has_letter_number(lists.numbers, 'X', 0) || has_letter_number(lists.numbers, 'X', 1);
     const RunReads reads{inputs, lists, shorthand};
     for (const OptNode& n : file_name_values(lists, '^', shorthand)) {
-        if (open_output_file(r.file, n.text, append, reads, r.replacing)) {
+        OutputFileOpen how;
+        if (open_output_file(r.file, n.text, append, reads, how)) {
             r.output = &r.file;
             r.output_is_file = true;
+            r.replacing = how.replacing;
+            if (how.replacing || how.created)
+                if (const std::optional<FileId> id = out_file_id(r.file)) r.own_files.push_back(*id);
             break;
         }
+        if (!quiet) tell_open_failure(n.text, how.error);
     }
     r.decoration = has_letter(lists.flags, 'V') ? &standard_error() : r.output;
+    r.growing.clear();
+    for (const OutStream* s : {r.output, r.decoration}) {
+        struct stat st;
+        if (const std::optional<FileId> id = out_file_id(*s))
+            if (::fstat(s->fd, &st) == 0) r.growing.push_back(GrowingFile{*id, st.st_size});
+    }
 
     bool x0 = false;
     int smallest_header = 0;
@@ -75,18 +89,9 @@ void open_output_routing(OutputRouting& r, const OptionLists& lists, const OptLi
             r.path_mode = n.number;
 }
 
-namespace {
-
-bool writes_to(const OutStream* stream, const FileId& id) {
-    return stream && out_file_id(*stream) == id;
-}
-
-}  // namespace
-
 // A run that also reads the file it writes (its -^ file with -+1, or the
 // file its standard output or decorations are appended to) reads it as it
-// stood when it was opened as an input, or when standard input's turn came;
-// otherwise its own output would feed it for ever.
+// stood before the run; otherwise its own output would feed it for ever.
 void stop_at_own_output(const OutputRouting& routing, TextInput& in) {
     FileId id;
     if (in.regular_file) {
@@ -96,9 +101,11 @@ void stop_at_own_output(const OutputRouting& routing, TextInput& in) {
         if (::fstat(in.fd, &in_st) != 0 || !S_ISREG(in_st.st_mode)) return;
         id = file_id(in_st);
     }
-    if (!writes_to(routing.output, id) && !writes_to(routing.decoration, id)) return;
-    flush_all_streams();
-    read_only_as_it_stands(in);
+    for (const GrowingFile& g : routing.growing)
+        if (g.id == id) {
+            read_only_up_to(in, g.size_before);
+            return;
+        }
 }
 
 void report_name(const OutputRouting& r, std::string_view name, bool opened) {

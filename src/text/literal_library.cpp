@@ -163,7 +163,14 @@ void free_literal_set(LiteralSet* set) {
     delete set;
 }
 
-bool scan_literal_set(LiteralSet& set, std::string_view text, LiteralFound found, void* context) {
+namespace {
+bool scans_fail = false;
+}  // namespace
+
+void fail_literal_scans(bool on) { scans_fail = on; }
+
+LiteralScan scan_literal_set(LiteralSet& set, std::string_view text, LiteralFound found, void* context) {
+    if (scans_fail) return LiteralScan::Failed;
     // The text goes in parts of 16 KB that overlap by the longest string
     // less one byte, so an occurrence across a cut is seen whole; one inside
     // the overlap may be reported twice, which callers that count strings
@@ -177,8 +184,12 @@ bool scan_literal_set(LiteralSet& set, std::string_view text, LiteralFound found
         c.offset = at;
         const hs_error_t r = set.api->scan(set.db, text.data() + at, static_cast<unsigned>(len), 0,
                                            set.scratch, on_match, &c);
-        if (r != HS_SUCCESS) return r == HS_SCAN_TERMINATED;
-        if (at + len == text.size()) return false;
+        if (r == HS_SCAN_TERMINATED) return LiteralScan::Found;
+        // Any other answer is an error of the library, whatever its number
+        // (Hyperscan 5.4.0 gives HS_UNKNOWN_ERROR for a periodic string of
+        // some 560 bytes or more): never taken for "not here".
+        if (r != HS_SUCCESS) return LiteralScan::Failed;
+        if (at + len == text.size()) return LiteralScan::NotFound;
         at += len - (set.longest - 1);
     }
 }

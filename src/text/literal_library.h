@@ -16,7 +16,13 @@ void free_literal_set(LiteralSet* set);
 
 // Calls found(context, string, end) for the occurrences in `text` in the
 // order of their ends (end: the index just past it; each string at most once
-// a scan) until found returns true; true then. False at the end of the text,
-// and when the scan fails.
+// a scan) until found returns true: Found then; NotFound at the end of the
+// text. Failed when the library gives up on the text (it does, for one, on
+// some long periodic strings): nothing is known then, and the caller must
+// search the text by other means.
+enum class LiteralScan { NotFound, Found, Failed };
 using LiteralFound = bool (*)(void* context, unsigned string, std::size_t end);
-bool scan_literal_set(LiteralSet& set, std::string_view text, LiteralFound found, void* context);
+LiteralScan scan_literal_set(LiteralSet& set, std::string_view text, LiteralFound found, void* context);
+
+// For the tests: while set, every scan fails as the library's own errors do.
+void fail_literal_scans(bool on);

@@ -89,6 +89,19 @@ bool library_all(void* context, unsigned i, std::size_t) {
     return note_found(*static_cast<MultiMatcher*>(context), i);
 }
 
+// The library failed a scan: our own table answers for the rest of the
+// matcher's life, with the same answers, and the library is not tried again.
+void drop_library(MultiMatcher& m) {
+    free_literal_set(m.library);
+    m.library = nullptr;
+    m.library_after = 0;
+    if (m.engine == MatchEngine::Library) {
+        std::vector<std::string_view> views(m.strings.begin(), m.strings.end());
+        m.automaton = build_automaton(views, m.ignore_case);
+        m.engine = MatchEngine::Own;
+    }
+}
+
 }  // namespace
 
 MultiMatcherPtr build_multi_matcher(const std::vector<std::string>& strings, const MultiMatchSettings& settings) {
@@ -131,8 +144,12 @@ bool holds_any(MultiMatcher& m, std::string_view line) {
     if (m.empty_everywhere) return true;
     if (m.strings.empty()) return false;
     switch (m.engine) {
-    case MatchEngine::Library:
-        return scan_literal_set(*m.library, line, library_any, nullptr);
+    case MatchEngine::Library: {
+        const LiteralScan r = scan_literal_set(*m.library, line, library_any, nullptr);
+        if (r != LiteralScan::Failed) return r == LiteralScan::Found;
+        drop_library(m);
+        return holds_any(m, line);
+    }
     case MatchEngine::Own:
         return scan_automaton(m.automaton, line, [](uint32_t, std::size_t) { return true; });
     default:
@@ -144,9 +161,13 @@ bool holds_all(MultiMatcher& m, std::string_view line) {
     if (line.empty() || m.empty_nowhere) return false;
     if (m.strings.empty()) return m.empty_everywhere;
     switch (m.engine) {
-    case MatchEngine::Library:
+    case MatchEngine::Library: {
         start_round(m);
-        return scan_literal_set(*m.library, line, library_all, &m);
+        const LiteralScan r = scan_literal_set(*m.library, line, library_all, &m);
+        if (r != LiteralScan::Failed) return r == LiteralScan::Found;
+        drop_library(m);
+        return holds_all(m, line);
+    }
     case MatchEngine::Own:
         start_round(m);
         return scan_automaton(m.automaton, line, [&m](uint32_t state, std::size_t) {
@@ -180,8 +201,8 @@ std::size_t find_any(MultiMatcher& m, std::string_view text) {
     // The library answers whenever it is loaded (always for Library).
     if (m.library) {
         FirstEnd f{&m};
-        scan_literal_set(*m.library, text, library_first, &f);
-        return f.start;
+        if (scan_literal_set(*m.library, text, library_first, &f) != LiteralScan::Failed) return f.start;
+        drop_library(m);
     }
     switch (m.engine) {
     case MatchEngine::Own: {

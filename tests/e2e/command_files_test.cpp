@@ -18,6 +18,7 @@ struct FileCase {
     int status;
     std::vector<std::string> env = {};
     std::string input = "";
+    std::string err = "";  // a command file that does not open is said there
 };
 
 class CommandFiles : public ::testing::TestWithParam<FileCase> {};
@@ -34,7 +35,7 @@ TEST_P(CommandFiles, Runs) {
     o.input = c.input;
     RunOutput r = run_in(dir, c.args, o);
     EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, c.status);
 }
 
@@ -50,9 +51,12 @@ const FileCase file_cases[] = {
     {"status_of_last_line", {{"cmds", "-:one -c -.5\n-:two -c -.6\n"}}, {"-<cmds"}, "onetwo", 6},
     {"status_of_final_run", {{"cmds", "-:one -c -.5\n"}}, {"-.3", "-c", "-<cmds", "-.7", "-c"},
      "one", 7},
-    {"unopenable_alone_no_run", {}, {"-<nothere"}, "", 0, {}, "stdin\n"},
-    {"unopenable_skipped", {file_a}, {"-<nothere", "-<a"}, "A1A2", 0},
-    {"directory_skipped", {file_a, {"dir/x", ""}}, {"-<dir", "-<a"}, "A1A2", 0},
+    {"unopenable_alone_no_run", {}, {"-<nothere"}, "", 0, {}, "stdin\n",
+     "vorel: nothere: No such file or directory\n"},
+    {"unopenable_skipped", {file_a}, {"-<nothere", "-<a"}, "A1A2", 0, {}, "",
+     "vorel: nothere: No such file or directory\n"},
+    {"directory_skipped", {file_a, {"dir/x", ""}}, {"-<dir", "-<a"}, "A1A2", 0, {}, "",
+     "vorel: dir: Is a directory\n"},
     {"empty_file", {{"empty", ""}}, {"-:lead", "-c", "-<empty", "-:end", "-c"}, "leadend", 0},
     {"blank_only_file", {{"blank", "\n  \n\t\n"}}, {"-<blank"}, "", 0, {}, "stdin\n"},
     {"between_first_and_last_in_no_run", {file_a, file_b},
@@ -74,6 +78,15 @@ const FileCase file_cases[] = {
     {"backslash_and_case", {{"sub/cmds", "-:S -c\n"}}, {"-<SUB\\Cmds"}, "S", 0},
     {"lines_read_stdin", {{"cmds", "-gx\n-:after -c\n"}}, {"-<cmds"}, "ax\nafter", 0, {},
      "ax\nb\n"},
+    // A command file is opened before any run: one that a run writes is
+    // read as it stood, one that did not exist cannot be opened, even when
+    // the leading run made it; a line that writes its own file leaves the
+    // lines after it (beyond the reader's first reads) to run.
+    {"own_output_missing_before_the_run", {}, {"-^X", "-:lead", "-c", "-<X"}, "", 0, {}, "",
+     "vorel: X: No such file or directory\n"},
+    {"own_output_read_as_it_stood", {{"X", "-:one -c\n"}}, {"-^X", "-:lead", "-c", "-<X"}, "one", 0},
+    {"line_writes_its_own_file", {{"cmds", "-:a -c -^cmds\n" + std::string(20000, '\n') + "-:b -c\n"}},
+     {"-<cmds"}, "b", 0},
     // With -j10 the line arrives as 2978 characters and the rest; -X1 keeps
     // the over-capacity warning off the error stream.
     {"long_line_in_pieces",

@@ -327,3 +327,42 @@ TEST(FastPath, HeadersAndSideLinesStayInStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// A string the string-set library gives up on (a periodic table row of 605
+// bytes, as `printf '      |%.0s' $(seq 86)` and three blanks make it): its
+// failed scans are searched again by our own table, so no line is lost.
+TEST(FastPath, LibraryScanErrorLosesNoLine) {
+    std::string row;
+    for (int i = 0; i < 86; ++i) row += "      |";
+    row += "   ";
+    ASSERT_EQ(row.size(), 605u);
+    std::string in;
+    for (int i = 0; in.size() < 5 * 1024 * 1024; ++i)
+        in += i % 600 == 599 ? "x" + row + "\n" : "line " + std::to_string(i) + " has no ERR here\n";
+    in += "an ERROR\n";
+    TempDir dir;
+    dir.write("t.txt", in);
+    const std::vector<std::string> keys = {row, "ERROR"};
+    ASSERT_GE(lines_with_any(in, keys, true).size(), 300 * row.size());
+    for (const bool piped : {false, true}) {
+        RunOptions opt;
+        if (piped) opt.input = in;
+        else opt.close_stdin = true;
+        std::vector<std::string> grip = {"-g" + row, "-gERROR"}, delete_ = {"-~" + row, "-~ERROR"};
+        if (!piped) {
+            grip.push_back("-f" + dir.file("t.txt"));
+            delete_.push_back("-f" + dir.file("t.txt"));
+        }
+        const std::string how = piped ? "piped" : "named";
+        const RunOutput gripped = run_vorel(grip, opt), deleted = run_vorel(delete_, opt);
+        EXPECT_TRUE(gripped.out == lines_with_any(in, keys, true))
+            << how << ": " << gripped.out.size() << " bytes gripped";
+        EXPECT_TRUE(deleted.out == lines_with_any(in, keys, false))
+            << how << ": " << deleted.out.size() << " bytes left";
+        EXPECT_EQ(gripped.status, 0) << how;
+    }
+}
+
+}  // namespace

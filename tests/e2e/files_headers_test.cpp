@@ -46,6 +46,8 @@ TEST_P(FilesHeaders, Streams) {
 }
 
 const std::vector<std::string> e_a_e = {"-fe.txt", "-fa.txt", "-fe.txt"};
+// A name that does not open is said on the error stream.
+const std::string sub_is_a_folder = "vorel: sub: Is a directory\n";
 
 const HeaderCase header_cases[] = {
     // Only the second of three inputs has output lines.
@@ -59,9 +61,9 @@ const HeaderCase header_cases[] = {
     {"x0_overrides", with(e_a_e, {"-X0", "-X5"}), "", "a1\na2\n", ""},
     {"x2_no_headers", with(e_a_e, {"-X2", "-X6"}), "", "a1\na2\n", ""},
     {"missing_file_every_input", {"-fnosuch", "-fb.txt", "-X6"}, "",
-     "NONE [1]: NOSUCH\nINPUT [2]: B.TXT\nb1\n", ""},
+     "NONE [1]: NOSUCH\nINPUT [2]: B.TXT\nb1\n", "vorel: nosuch: No such file or directory\n"},
     {"missing_file_on_output_leaves_no_trace", {"-fnosuch", "-fb.txt", "-X4"}, "",
-     "\nINPUT [2]: B.TXT\nb1\n", ""},
+     "\nINPUT [2]: B.TXT\nb1\n", "vorel: nosuch: No such file or directory\n"},
     {"standard_input", {"-X6"}, "s1\n", "INPUT [1]: STDIN:\ns1\n", ""},
     {"command_lines_every_input", {"-:c1", "-:c2", "-fa.txt", "-X6"}, "",
      "INPUT [1]: CMD LINE:\nc1c2\nINPUT [2]: A.TXT\na1\na2\n", ""},
@@ -77,14 +79,17 @@ const HeaderCase header_cases[] = {
     {"scan_lines_alone", {"-fe.txt", "-fb.txt", "-X11"}, "", "b1\n",
      "SCAN [0]: E.TXT\rSCAN [1]: B.TXT\r"},
     {"report_matched", {"-fa.txt", "-fnosuch", "-fsub", "-X7"}, "",
-     "MATCHED: A.TXT\na1\na2\nMATCHED: + NOSUCH\nMATCHED: + SUB\n", ""},
-    {"report_without_word", {"-fa.txt", "-fsub", "-X8"}, "", "A.TXT\na1\na2\n+ SUB\n", ""},
-    {"report_unopened_only", {"-fa.txt", "-fsub", "-X7", "-X9"}, "", "a1\na2\nMATCHED: SUB\n", ""},
-    {"report_opened_only", {"-fa.txt", "-fsub", "-X7", "-X10"}, "", "MATCHED: A.TXT\na1\na2\n", ""},
+     "MATCHED: A.TXT\na1\na2\nMATCHED: + NOSUCH\nMATCHED: + SUB\n",
+     "vorel: nosuch: No such file or directory\nvorel: sub: Is a directory\n"},
+    {"report_without_word", {"-fa.txt", "-fsub", "-X8"}, "", "A.TXT\na1\na2\n+ SUB\n", sub_is_a_folder},
+    {"report_unopened_only", {"-fa.txt", "-fsub", "-X7", "-X9"}, "", "a1\na2\nMATCHED: SUB\n", sub_is_a_folder},
+    {"report_opened_only", {"-fa.txt", "-fsub", "-X7", "-X10"}, "", "MATCHED: A.TXT\na1\na2\n", sub_is_a_folder},
     {"report_both_unmarked", {"-fa.txt", "-fsub", "-X8", "-X9", "-X10"}, "", "A.TXT\na1\na2\nSUB\n",
-     ""},
-    {"report_needs_x7_or_x8", {"-fsub", "-X9", "-X10"}, "", "", ""},
+     sub_is_a_folder},
+    {"report_needs_x7_or_x8", {"-fsub", "-X9", "-X10"}, "", "", sub_is_a_folder},
     {"stdin_never_reported", {"-X7"}, "s1\n", "s1\n", ""},
+    {"stdin_after_a_file_never_reported", {"-X7", "-X6", "-fa.txt", "-f"}, "s1\n",
+     "MATCHED: A.TXT\nINPUT [1]: A.TXT\na1\na2\n\nINPUT [2]: STDIN:\ns1\n", ""},
     {"decoration_to_error", {"-fa.txt", "-V", "-b>"}, "", "a1\na2\n", ">>"},
     {"width_warning", {"-j10"}, std::string(3000, 'x') + "\n",
      std::string(3000, 'x') + "\n", "\nWARNING: Line width over capacity (2978).\n"},

@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,6 +79,49 @@ TEST(FilesInPlace, OutputReplacesTheFileItRead) {
     }
 }
 
+// The run never reads what it writes itself: a walk leaves out the
+// temporary file of an in-place rewrite and a -^ file the run made (no
+// number, header, report, event or message); a name that finds the run's
+// new -^ file has no file, as it had none before the run.
+TEST(FilesInPlace, RunNeverReadsItsOwnNewFiles) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* written;
+        std::string file, out, err;
+        int status;
+    } cases[] = {
+        {"walk_beside_the_temporary_file", {"-F", "-+0", "-X2", "-^sub/out.txt"}, "sub/out.txt", "top\nold\nold\n",
+         "", "", 0},
+        {"walk_headers_are_the_users_files", {"-f.", "-+0", "-^o.txt", "-X6"}, "o.txt",
+         "INPUT [1]: ./A.TXT\ntop\n\nINPUT [2]: ./O.TXT\nold\n\nINPUT [3]: ./SUB/OUT.TXT\nold\n", "", "", 0},
+        {"walk_beside_a_new_output", {"-f.", "-+0", "-^new.txt", "-X6", "-X8", "-x19"}, "new.txt",
+         "INPUT [1]: ./A.TXT\ntop\n\nINPUT [2]: ./O.TXT\nold\n\nINPUT [3]: ./SUB/OUT.TXT\nold\n",
+         "+ .\n./A.TXT\n./O.TXT\n+ ./SUB\n./SUB/OUT.TXT\n", "", 2},
+        {"named_new_output", {"-fX", "-^X", "-X7", "-x19"}, "X", "", "MATCHED: + X\n",
+         "vorel: X: No such file or directory\n", 0},
+        {"named_new_output_still_matches_its_name", {"-fX", "-^X", "-x18"}, "X", "", "",
+         "vorel: X: No such file or directory\n", 2},
+        {"side_file_new_output", {"-fa.txt", "-uX", "-^X"}, "X", "top\n", "",
+         "vorel: X: No such file or directory\n", 0},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        fs::create_directory(dir.file("sub"));
+        dir.write("a.txt", "top\n");
+        dir.write("o.txt", "old\n");
+        dir.write("sub/out.txt", "old\n");
+        RunOptions o;
+        o.close_stdin = true;
+        const RunOutput r = run_in(dir, c.args, o);
+        EXPECT_EQ(dir.read(c.written), c.file) << c.name;
+        EXPECT_EQ(r.out, c.out) << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(names_in(dir.file("sub")), Names{"out.txt"}) << c.name;
+    }
+}
+
 // The rewritten file keeps its permission bits and owner; a link named by
 // -^ stays a link. A file the run does not read, or a device, is written
 // where it is, as ever.
@@ -120,60 +162,54 @@ TEST(FilesInPlace, KeepsModeOwnerLinkAndDevices) {
     EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
-// Runs vorel in `folder` as a user that the folder's permissions bind: the
-// test's own user, or nobody when the tests run as root (whom permissions
-// do not stop).
-RunOutput run_unprivileged(const std::string& folder, const std::vector<std::string>& args) {
-    if (::geteuid() != 0) {
+// A file that may be written but not replaced is written back through the
+// descriptor it was opened with, after the whole run: in a folder that
+// takes no new file (the copy waits in $TMPDIR), and in a sticky folder
+// where another user owns it (the rename would be refused at the very end,
+// with the run's output lost). The same file keeps the new content, and no
+// copy is left anywhere. With no room for the copy at all, the run says why
+// and writes nothing: the file stays as it was, and no other output appears.
+TEST(FilesInPlace, FileThatCannotBeReplacedIsWrittenBack) {
+    const struct {
+        const char* name;
+        mode_t folder_mode;
+        bool tmp_usable;
+        int status;
+        const char* content;  // of ro/a.txt afterwards
+    } cases[] = {
+        {"folder_takes_no_new_file", 0555, true, 0, "beginA1\n"},
+        {"sticky_folder_of_another_user", 01777, true, 0, "beginA1\n"},
+        {"no_room_anywhere", 0555, false, 1, "a1\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir, tmp;
+        const std::string ro = dir.file("ro");
+        fs::create_directory(ro);
+        dir.write("ro/a.txt", "a1\n");
+        ASSERT_EQ(::chmod(dir.path.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(tmp.path.c_str(), 0777), 0);
+        ASSERT_EQ(::chmod(dir.file("ro/a.txt").c_str(), 0666), 0);
+        ASSERT_EQ(::chmod(ro.c_str(), c.folder_mode), 0);
+        struct stat before;
+        ASSERT_EQ(::stat(dir.file("ro/a.txt").c_str(), &before), 0);
         RunOptions o;
-        o.cwd = folder;
-        return run_vorel(args, o);
+        o.cwd = dir.path;
+        o.unprivileged = true;
+        o.env = {"TMPDIR=" + (c.tmp_usable ? tmp.path : dir.file("nosuch"))};
+        const RunOutput r = run_vorel({"-fro/a.txt", "-t1", "-^ro/a.txt", "-Bbegin"}, o);
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(r.err, c.status ? "vorel: " + fs::canonical(ro).string() + ": Permission denied\n" : "")
+            << c.name;
+        EXPECT_EQ(dir.read("ro/a.txt"), c.content) << c.name;
+        struct stat after;
+        ASSERT_EQ(::stat(dir.file("ro/a.txt").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+        EXPECT_EQ(after.st_mode & 07777, 0666u) << c.name;
+        EXPECT_EQ(names_in(ro), Names{"a.txt"}) << c.name;
+        EXPECT_EQ(names_in(tmp.path), Names{}) << c.name;
+        ::chmod(ro.c_str(), 0755);
     }
-    RunOutput result;
-    const int out = memfd_create("out", MFD_CLOEXEC), err = memfd_create("err", MFD_CLOEXEC);
-    pid_t pid = fork();
-    if (pid == 0) {
-        int in = open("/dev/null", O_RDONLY);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        if (chdir(folder.c_str()) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
-        std::vector<char*> argv{const_cast<char*>(VOREL_BINARY)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(VOREL_BINARY, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    for (auto [fd, text] : {std::pair{out, &result.out}, std::pair{err, &result.err}}) {
-        char buf[4096];
-        ssize_t got;
-        lseek(fd, 0, SEEK_SET);
-        while ((got = read(fd, buf, sizeof buf)) > 0) text->append(buf, static_cast<std::size_t>(got));
-        close(fd);
-    }
-    return result;
-}
-
-// With no room for a temporary file beside it, the run says why and writes
-// nothing: the file stays as it was, and no other output appears.
-TEST(FilesInPlace, FolderWithoutRoomForTheNewFile) {
-    TempDir dir;
-    const std::string ro = dir.file("ro");
-    fs::create_directory(ro);
-    dir.write("ro/a.txt", "a1\n");
-    ASSERT_EQ(::chmod(dir.path.c_str(), 0755), 0);
-    ASSERT_EQ(::chmod(dir.file("ro/a.txt").c_str(), 0666), 0);
-    ASSERT_EQ(::chmod(ro.c_str(), 0555), 0);
-    RunOutput r = run_unprivileged(dir.path, {"-fro/a.txt", "-t1", "-^ro/a.txt", "-Bbegin"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "vorel: " + fs::canonical(ro).string() + ": Permission denied\n");
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(dir.read("ro/a.txt"), "a1\n");
-    EXPECT_EQ(names_in(ro), Names{"a.txt"});
-    ::chmod(ro.c_str(), 0755);
 }
 
 // A fatal error after part of the new content was written: the file stays
@@ -245,6 +281,35 @@ TEST(FilesInPlace, BreakOrEndingSignalLeavesTheFileWhole) {
         }
         EXPECT_EQ(dir.read("a.txt"), big);
         EXPECT_EQ(names_in(dir.path), Names{"a.txt"});
+    }
+}
+
+// A file the run appends its output to (-^ with -+1), named as an input or
+// a side file, is read as it stood before the run: not with the lines the
+// run wrote into it before its turn, nor, for a side file read over and
+// over (-+3), with the output that reached it since.
+TEST(FilesInPlace, AppendedFileNamedByTheRunIsReadAsItStood) {
+    std::string many_a, many_out;
+    for (int i = 0; i < 300000; ++i) {
+        many_a += "a\n";
+        many_out += "s1a\n";
+    }
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string a, after;
+    } cases[] = {
+        {"input_after_another", {"-fa.txt", "-fs", "-^s", "-+1"}, "a1\n", "s1\na1\ns1\n"},
+        {"side_file_read_over_and_over", {"-fa.txt", "-us", "-^s", "-+1", "-+3"}, many_a, "s1\n" + many_out},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("a.txt", c.a);
+        dir.write("s", "s1\n");
+        BoundedResult r = run_bounded_in(dir, c.args);
+        EXPECT_FALSE(r.timed_out) << c.name;
+        EXPECT_EQ(r.status, 0) << c.name << r.err;
+        EXPECT_TRUE(dir.read("s") == c.after) << c.name << ": " << dir.read("s").substr(0, 200);
     }
 }
 

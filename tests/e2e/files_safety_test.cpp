@@ -71,8 +71,8 @@ TEST(FilesSafety, UnreadableByPermission) {
 }
 
 // An existing -^ file that the run reads (named, or matched by a pattern
-// before the run made it) is read as it stood before the run; appended to
-// with -+1, it is read as it stood when its turn came, so the run ends.
+// before the run made it) is read as it stood before the run, also when it
+// is appended to with -+1 (so the run ends, and never reads its own lines).
 TEST(FilesSafety, OutputFileAlsoAnInput) {
     TempDir dir;
     struct {
@@ -83,7 +83,7 @@ TEST(FilesSafety, OutputFileAlsoAnInput) {
         {{"-fout.txt", "-fa.txt", "-^out.txt"}, "out.txt", "old\na1\n"},
         {{"-fout.txt", "-fa.txt", "-^out.txt", "-+1"}, "out.txt", "old\nold\na1\n"},
         {{"-fa.txt", "-fOUT.TXT", "-^out.txt"}, "out.txt", "a1\nold\n"},
-        {{"-F*.txt", "-^out.txt", "-+1"}, "out.txt", "old\na1\nold\na1\n"},
+        {{"-F*.txt", "-^out.txt", "-+1"}, "out.txt", "old\na1\nold\n"},
         // Made by this run, so not in its list.
         {{"-fa.txt", "-^new.txt", "-F*.txt", "-X2"}, "new.txt", "a1\na1\nold\n"},
     };

@@ -53,8 +53,8 @@ TEST(ReadErrors, FailedReadEndsWithNameReasonAndStatusOne) {
     }
 }
 
-// A folder named as a file is a file that cannot be opened, as before: no
-// message, the run goes on.
+// A folder named as a file is a file that cannot be opened, as before: the
+// run goes on, and the error stream says why the name did not open.
 TEST(ReadErrors, FolderNamedAsFileStaysUnopenable) {
     TempDir dir;
     ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
@@ -70,7 +70,7 @@ TEST(ReadErrors, FolderNamedAsFileStaysUnopenable) {
     for (const Case& c : cases) {
         RunOutput r = run_vorel(c.args, c.input);
         EXPECT_EQ(r.status, 0) << c.args[0];
-        EXPECT_EQ(r.err, "") << c.args[0];
+        EXPECT_EQ(r.err, "vorel: " + dir.file("sub") + ": Is a directory\n") << c.args[0];
         EXPECT_EQ(r.out, c.out) << c.args[0];
     }
 }

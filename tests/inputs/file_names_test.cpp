@@ -2,9 +2,14 @@
 // shorthand form that names no file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/run_filter.h"
 #include "inputs/file_names.h"
 #include "support/run_vorel.h"
 
@@ -142,3 +147,97 @@ TEST_F(FileNames, ReadsAFileAsItIsWhenRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A listing whose read of the next entry fails (as a disk error would make
+// readdir do) once a given number of entries came; the folder it reads is
+// any folder, or only the one with inode `only_inode`, from its
+// `from_listing`-th listing on.
+struct FailingListing {
+    static inline std::size_t entries_before = 0;
+    static inline ino_t only_inode = 0;
+    static inline int from_listing = 1;
+    static inline int listings = 0;
+    static inline std::size_t given = 0;
+    static dirent* read(DIR* d) {
+        struct stat st;
+        const bool watched = only_inode == 0 || (::fstat(dirfd(d), &st) == 0 && st.st_ino == only_inode);
+        if (watched && listings >= from_listing && given >= entries_before) {
+            errno = EIO;
+            return nullptr;
+        }
+        dirent* e = ::readdir(d);
+        if (watched && e && std::string_view(e->d_name) == ".") {
+            // Every listing gives "." once: a new listing of the folder.
+            if (++listings >= from_listing) given = 0;
+        } else if (watched && e && listings >= from_listing) {
+            ++given;
+        }
+        return e;
+    }
+    FailingListing(std::size_t before, ino_t inode = 0, int from = 1) {
+        entries_before = before;
+        only_inode = inode;
+        from_listing = from;
+        listings = 0;
+        given = 0;
+        set_read_entry(read);
+    }
+    ~FailingListing() { set_read_entry(nullptr); }
+};
+
+}  // namespace
+
+// A listing that fails part way is a read error: "vorel: NAME: REASON" and
+// status 1 at once, never a shorter list of names taken as the whole. So
+// for a -F pattern, a walk, and the search for a name's spelling.
+TEST_F(FileNames, ListingThatFailsPartWayEndsTheRun) {
+    // The child forks from this test, in its folder.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    for (int k = 0; k < 20; ++k) dir.write("f" + std::to_string(k), "");
+    DirListing l;
+    EXPECT_EXIT(
+        {
+            FailingListing failing(3);
+            list_directory(dir.path, l);
+        },
+        ::testing::ExitedWithCode(1), "^vorel: " + dir.path + ": Input/output error\n$");
+    EXPECT_EXIT(
+        {
+            FailingListing failing(3);
+            TextInput in;
+            open_read_file(in, dir.file("NOSUCH"));
+        },
+        ::testing::ExitedWithCode(1), "^vorel: /: Input/output error\n$");  // the search starts at the root
+    // A listing that ends where it ends is no failure.
+    ASSERT_TRUE(list_directory(dir.path, l));
+    EXPECT_EQ(l.entries.size(), 23u);
+}
+
+// Under an in-place rewrite the file stays whole: the run ends before its
+// output is put in place, and no temporary file is left.
+TEST_F(FileNames, ListingThatFailsPartWayLeavesAnInPlaceFileWhole) {
+    // The child forks from this test: it works in this folder, which the
+    // checks after it look at.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    dir.write("Sub/y", "y\n");
+    struct stat sub;
+    ASSERT_EQ(::stat(dir.file("Sub").c_str(), &sub), 0);
+    const std::string a = dir.file("lower.txt");
+    EXPECT_EXIT(
+        {
+            // The walk's listing of Sub, made after the output was opened.
+            FailingListing failing(1, sub.st_ino);
+            run_filter(ArgList{"vorel", "-f" + a, "-f" + dir.file("Sub"), "-+0",
+                                "-^" + a, "-t1"},
+                       OptList{});
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(1), "^vorel: " + dir.file("Sub/") + ": Input/output error\n$");
+    EXPECT_EQ(first_line(a), "lower\n");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Sub", "UPPER.TXT", "lower.txt"}));
+}

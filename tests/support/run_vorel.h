@@ -15,6 +15,9 @@ struct RunOptions {
     bool close_stdin = false;               // stdin at end of file without a pipe
     std::vector<std::string> env;           // extra NAME=value entries
     std::string cwd;                        // working folder; empty: inherit
+    // Run as a user that permissions bind: when the tests run as root, the
+    // child becomes nobody (65534), whom its folders must let in.
+    bool unprivileged = false;
 };
 
 RunOutput run_vorel(const std::vector<std::string>& args, const RunOptions& opt = {});

@@ -12,6 +12,7 @@
 #include "stages/grip.h"
 #include "support/nongrip_reference.h"
 #include "text/compare.h"
+#include "text/literal_library.h"
 #include "text/multi_match.h"
 
 namespace {
@@ -414,3 +415,49 @@ TEST(MultiMatch, EveryEngineFindsStringsAtEveryStartAddress) {
 }
 
 }  // namespace
+
+namespace {
+
+// The library's scans fail while it lives (the library's own errors, forced).
+struct FailingLibraryScans {
+    FailingLibraryScans() { fail_literal_scans(true); }
+    ~FailingLibraryScans() { fail_literal_scans(false); }
+};
+
+}  // namespace
+
+// A scan that the library gives up on is no answer: the matcher searches
+// with our own table from then on, with the same answers, whether it asked
+// for the library or moved its buffer search there after a few megabytes.
+TEST(MultiMatch, LibraryScanErrorFallsBackToOurOwnTable) {
+    const Strings strings = {"ERROR", "warn", "x y"};
+    const std::vector<std::string> lines = {"an ERROR here\n", "nothing\n", "warn x y ERROR\n", "x  y\n"};
+    std::string buffer;
+    for (int i = 0; i < 50; ++i) buffer += "filler line " + std::to_string(i) + "\n";
+    buffer += "the warn line\nlast\n";
+    FailingLibraryScans failing;
+
+    for (bool ignore_case : {false, true}) {
+        MultiMatcherPtr lib = build_multi_matcher(strings, {ignore_case, EmptyString::NeverFound, MatchEngine::Library});
+        ASSERT_EQ(matcher_engine(*lib), MatchEngine::Library);
+        for (const std::string& line : lines) {
+            EXPECT_EQ(holds_any(*lib, line), per_string(strings, line, ignore_case, EmptyString::NeverFound, false))
+                << line;
+            EXPECT_EQ(holds_all(*lib, line), per_string(strings, line, ignore_case, EmptyString::NeverFound, true))
+                << line;
+        }
+        EXPECT_EQ(matcher_engine(*lib), MatchEngine::Own);
+        expect_buffer_search(*lib, strings, buffer, ignore_case, EmptyString::NeverFound, "library");
+
+        // A buffer search that moved to the library: the scan that fails is
+        // searched again by our table, and the library is not tried again.
+        MultiMatcherPtr run = build_multi_matcher(strings, {ignore_case});
+        expect_text(*run, 8 * 1024 * 1024);
+        ASSERT_EQ(buffer_search_engine(*run), MatchEngine::Library);
+        expect_buffer_search(*run, strings, buffer, ignore_case, EmptyString::NeverFound, "run");
+        EXPECT_EQ(buffer_search_engine(*run), MatchEngine::Own);
+        MultiMatcherPtr listing = build_multi_matcher(strings, {ignore_case});
+        expect_text(*listing, 8 * 1024 * 1024);
+        expect_line_hits(*listing, strings, buffer, ignore_case, EmptyString::NeverFound, "line hits");
+    }
+}
