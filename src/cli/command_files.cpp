@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "cli/segments.h"
+#include "console/break_code.h"
 #include "console/screen.h"
 #include "io/line_reader.h"
 #include "inputs/file_names.h"
