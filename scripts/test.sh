@@ -22,6 +22,15 @@ fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# Each step says how long it took, so that the time of the whole run can be
+# kept within its budget.
+step_start=$(date +%s)
+step_done() {  # name
+    now=$(date +%s)
+    echo "== step: $1 took $((now - step_start)) s"
+    step_start=$now
+}
+
 # The tests that run the program in a real terminal, or send it a signal
 # after a pause, depend on timing: on a loaded machine one may miss its
 # moment, so such a test fails the run only when it fails twice in a row.
@@ -34,21 +43,28 @@ run_tests() {  # build folder
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
+step_done "plain build"
 run_tests build
+step_done "plain tests"
 
 # The layers: every folder of src/ linked as a shared library that must
 # resolve each of its symbols in the folders below it (a call upwards fails
 # to link). The libraries only; nothing runs.
 cmake -S . -B build-layers -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOREL_LAYER_CHECK=ON -DBUILD_TESTING=OFF
 cmake --build build-layers --target vorel_cli
+step_done "layer check build"
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVOREL_SANITIZE=ON
 cmake --build build-sanitize
+step_done "sanitizer build"
 (
     export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
     run_tests build-sanitize
 )
+step_done "sanitizer tests"
 
 # Fuzzing: every target of fuzz/ for a short while under ASan and UBSan,
-# from its seed corpus (fuzz/run makes its own clang build).
+# from its seed corpus (fuzz/run makes its own clang build and runs as many
+# targets at once as there are cores).
 fuzz/run 15
+step_done "fuzzing"
