@@ -87,15 +87,20 @@ std::size_t env_size_setting(const char* text) {
     return value > most ? most : round_up16(value);
 }
 
-void load_env_block(EnvChain& chain, std::size_t index, const EnvStore& store) {
+bool load_env_block(EnvChain& chain, std::size_t index, const EnvStore& store,
+                    EnvStoreNotes& notes) {
     EnvBlock& b = chain[index];
-    if (b.loaded) return;
+    if (b.loaded) return true;
     b.loaded = true;
     b.changed = false;
-    if (store.dir >= 0 && b.owner.start != 0 && load_env_image(store, b.owner, b.image)) {
-        b.capacity = b.image.size();
-        b.initial = b.image;
-        return;
+    if (store.dir >= 0 && b.owner.start != 0) {
+        const EnvLoad got = load_env_image(store, b.owner, b.image, notes);
+        if (got == EnvLoad::Failed) return false;
+        if (got == EnvLoad::Loaded) {
+            b.capacity = b.image.size();
+            b.initial = b.image;
+            return true;
+        }
     }
     // Blocks 1 and 2 start from what the program inherited (the parent's
     // exported variables); higher ones from the environment the process
@@ -118,5 +123,6 @@ void load_env_block(EnvChain& chain, std::size_t index, const EnvStore& store) {
     b.image = make_env_image(entries, program, b.is_root, capacity);
     b.capacity = b.image.size();
     b.initial = b.image;
+    return true;
 }
 

@@ -1,5 +1,9 @@
 #include "env/env_pending.h"
 
+#include <cerrno>
+#include <string>
+#include <sys/stat.h>
+
 #include "env/env_store.h"
 #include "io/out_stream.h"
 #include "io/processes.h"
@@ -16,6 +20,16 @@ bool is_shell_name(std::string_view name) {
         if (!letter && !(i > 0 && c >= '0' && c <= '9')) return false;
     }
     return true;
+}
+
+void say(std::string_view name, std::string_view reason) {
+    OutStream& err = standard_error();
+    out_write(err, "vorel: ");
+    out_write(err, name);
+    out_write(err, ": ");
+    out_write(err, reason);
+    out_char(err, '\n');
+    out_flush(err);
 }
 
 }  // namespace
@@ -35,11 +49,24 @@ int print_env_pending(std::string_view arg) {
     ProcInfo info;
     if (pid <= 0 || !read_proc_info(pid, info)) return 1;
     EnvStore store;
-    if (!open_env_store(store, env_state_folder(), false)) return 0;
+    const std::string folder = env_state_folder();
+    struct stat st;
+    if (::lstat(folder.c_str(), &st) != 0 && errno == ENOENT) return 0;  // nothing kept yet
+    std::string why;
+    if (!open_env_store(store, folder, false, &why)) {
+        say(folder, why + "; environment changes not applied");
+        return 1;
+    }
     EnvChanges changes;
-    bool have = take_env_changes(store, {pid, info.start}, changes);
+    EnvStoreNotes notes;
+    bool have = take_env_changes(store, {pid, info.start}, changes, notes);
     close_env_store(store);
-    if (!have) return 0;
+    int status = 0;
+    for (const EnvStoreNote& n : notes) {
+        say(n.name, n.reason);
+        if (n.read_error) status = 1;
+    }
+    if (!have) return status;
 
     OutStream& out = standard_output();
     for (const EnvChange& c : changes) {
@@ -51,5 +78,5 @@ int print_env_pending(std::string_view arg) {
         }
         out_char(out, '\0');
     }
-    return 0;
+    return status;
 }

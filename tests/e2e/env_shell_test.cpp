@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "support/bounded_run.h"
+#include "support/child_state.h"
 #include "support/run_vorel.h"
 
 namespace {
@@ -38,8 +42,10 @@ std::string find_shell(const std::string& name) {
 
 // Runs `shell` on the script `body` (as a file, or fed on standard input
 // when `interactive`) in a new session, with the state folder in `dir`.
+// `while_running` gets the shell's process id while it runs.
 ShellRun run_shell(const std::string& shell, const TempDir& dir, const std::string& body,
-                   bool interactive = false) {
+                   bool interactive = false,
+                   const std::function<void(pid_t)>& while_running = {}) {
     dir.write("script.sh", body);
     BoundedOptions o;
     o.binary = shell;
@@ -53,6 +59,7 @@ ShellRun run_shell(const std::string& shell, const TempDir& dir, const std::stri
     if (shell.find("zsh") != std::string::npos) args = {"-f"};
     else args = {"--norc", "--noprofile"};
     args.push_back(interactive ? "-i" : "script.sh");
+    o.while_running = while_running;
     BoundedResult b = run_bounded(args, o);
     return {dir.read("stdout"), b.err, b.status};
 }
@@ -195,6 +202,64 @@ echo "BRK=[${BRK-unset}]"
 )SH");
         const int status = 128 + (sig[0] == 'I' ? SIGINT : sig[0] == 'T' ? SIGTERM : SIGHUP);
         EXPECT_EQ(r.out, "rc=" + std::to_string(status) + "\nBRK=[1]\n");
+    }
+}
+
+// A break that came while a run waited for the store's lock to save lost
+// all its changes: they had left the list that the break's clean-up keeps.
+// Now they are kept, in blocks 1 and 2 alike, when the lock comes within
+// the clean-up's wait; when it does not, the clean-up gives up after that
+// wait (it never hangs) and says so. The test takes the lock once the run
+// has made its changes and waits for more input, ends that input, and
+// breaks in once the run waits for the lock.
+TEST_P(EnvShell, BreakWhileWaitingForTheStoresLockKeepsTheChanges) {
+    struct Case {
+        const char* name;
+        bool lock_freed_after_break;
+        std::string out;
+        std::string err;  // $DIR: the test's folder
+    } cases[] = {
+        {"lock_freed", true, "rc=130\nBRK=[3] TWO=[2]\n", ""},
+        {"lock_kept", false, "rc=130\nBRK=[unset] TWO=[unset]\n",
+         "vorel: $DIR/vorel: still locked after 2 seconds; environment changes not kept\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir d;
+        const std::string folder = d.file("vorel");
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(mkfifo(d.file("in").c_str(), 0600), 0);
+        int lock = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(lock, 0);
+        ShellRun r = run_shell(
+            shell, d, prelude + R"SH(
+sh -c 'echo $$ > vpid; exec "$0" -=2 -X1 -:brk=1 -:two=2 -:brk=3' "$VOREL_BIN" < in
+echo "rc=$?"
+__vorel_env_apply
+echo "BRK=[${BRK-unset}] TWO=[${TWO-unset}]"
+)SH",
+            false, [&](pid_t) {
+                const int input = open(d.file("in").c_str(), O_WRONLY | O_CLOEXEC);
+                ASSERT_GE(input, 0);
+                // One write of "PID\n": two bytes of it mean all of it.
+                ASSERT_TRUE(wait_file_size(d.file("vpid"), 2));
+                const pid_t run = static_cast<pid_t>(std::stol(d.read("vpid")));
+                EXPECT_TRUE(wait_in_syscall(run, SYS_read)) << "the run did not wait for input";
+                ASSERT_EQ(flock(lock, LOCK_EX), 0);
+                close(input);
+                EXPECT_TRUE(wait_lock_waiter(run)) << "the run did not wait for the lock";
+                kill(run, SIGINT);
+                if (!c.lock_freed_after_break) {
+                    EXPECT_TRUE(wait_ended(run)) << "the clean-up did not end";
+                }
+                close(lock);
+                lock = -1;
+            });
+        if (lock >= 0) close(lock);
+        std::string err = c.err;
+        if (auto at = err.find("$DIR"); at != std::string::npos) err.replace(at, 4, d.path);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, err);
     }
 }
 
