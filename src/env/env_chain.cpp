@@ -1,5 +1,6 @@
 #include "env/env_chain.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -114,12 +115,11 @@ bool load_env_block(EnvChain& chain, std::size_t index, const EnvStore& store,
         if (!read_small_file(path, entries, env_image_limit)) entries.clear();
     }
     std::string program = b.is_root ? std::string() : program_path(index == 0 ? 0 : b.owner.pid);
-    std::size_t used = round_up16(env_used_size(entries, program, b.is_root));
-    std::size_t capacity = used;
-    if (index > 0) {
-        std::size_t setting = env_size_setting(std::getenv("VORELENVSIZE"));
-        if (setting > capacity) capacity = setting;
-    }
+    // Block 1 too is an image that the program sizes itself: with only the
+    // spare bytes of its rounding, every ordinary -=2 edit would find no
+    // room in it and warn.
+    const std::size_t used = round_up16(env_used_size(entries, program, b.is_root));
+    const std::size_t capacity = std::max(used, env_size_setting(std::getenv("VORELENVSIZE")));
     b.image = make_env_image(entries, program, b.is_root, capacity);
     b.capacity = b.image.size();
     b.initial = b.image;

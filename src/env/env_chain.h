@@ -24,8 +24,10 @@ struct EnvChainEnd {
 // a root command interpreter was found. Nothing is loaded yet.
 EnvChain build_env_chain(EnvChainEnd* end = nullptr);
 
-// Capacity of an ancestor's block from the VORELENVSIZE text (null: unset):
-// bytes rounded up to 16, at most 65520, 32768 when absent or not a number.
+// Capacity of a block made from a process's environment (the program's own
+// and its ancestors'), from the VORELENVSIZE text (null: unset): bytes
+// rounded up to 16, at most 65520, 32768 when absent or not a number. A
+// block whose used size, rounded up to 16, is larger gets that instead.
 std::size_t env_size_setting(const char* text);
 
 // Gives block `index` of the chain its image: the one in `store` (when it

@@ -233,7 +233,7 @@ TEST_P(EnvShell, BreakWhileWaitingForTheStoresLockKeepsTheChanges) {
         ASSERT_GE(lock, 0);
         ShellRun r = run_shell(
             shell, d, prelude + R"SH(
-sh -c 'echo $$ > vpid; exec "$0" -=2 -X1 -:brk=1 -:two=2 -:brk=3' "$VOREL_BIN" < in
+sh -c 'echo $$ > vpid; exec "$0" -=2 -:brk=1 -:two=2 -:brk=3' "$VOREL_BIN" < in
 echo "rc=$?"
 __vorel_env_apply
 echo "BRK=[${BRK-unset}] TWO=[${TWO-unset}]"
@@ -370,6 +370,92 @@ TEST(EnvOwnBlock, LaterRunsOfTheProcessSeeItsChanges) {
     std::error_code ec;
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("vorel"), ec));
     EXPECT_FALSE(ec);
+}
+
+// A run of the program alone, with exactly the environment `env` (the
+// program path of block 1 is the built binary's).
+BoundedResult run_with_only(const std::vector<std::string>& env, std::vector<std::string> args,
+                            const std::string& out_path) {
+    BoundedOptions o;
+    o.binary = "/usr/bin/env";
+    o.stdout_path = out_path;
+    std::vector<std::string> full = {"-i"};
+    full.insert(full.end(), env.begin(), env.end());
+    full.push_back(VOREL_BINARY);
+    full.insert(full.end(), args.begin(), args.end());
+    return run_bounded(full, o);
+}
+
+// Block 1 is an image like the blocks above it: it had only the spare bytes
+// of its rounding, so an ordinary -=2 run warned about lack of space in
+// it. It has the capacity of an ancestor block now: VORELENVSIZE, 32768
+// by default, or its used size rounded up to 16 when that is larger.
+TEST(EnvOwnBlock, CapacityOfAnAncestorBlock) {
+    TempDir dir;
+    const std::string lack = "\nLack of environment space!\a\n";
+    struct Case {
+        const char* name;
+        const char* size;  // VORELENVSIZE, null: unset
+        std::size_t value_length;
+        bool fits;
+    } cases[] = {
+        {"default", nullptr, 32000, true},
+        {"default_over", nullptr, 33000, false},
+        {"setting", "2000", 1500, true},
+        {"setting_over", "2000", 2100, false},
+        {"used_size_when_larger", "16", 16, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + dir.path};
+        if (c.size) env.push_back(std::string("VORELENVSIZE=") + c.size);
+        const std::string value(c.value_length, 'v');
+        BoundedResult b = run_with_only(env, {"-=1", "-x17", "-:NEW=" + value, "-:=NEW"},
+                                        dir.file("out"));
+        EXPECT_EQ(dir.read("out"), c.fits ? value : "");
+        EXPECT_EQ(b.err, c.fits ? "" : lack);
+        EXPECT_EQ(b.status, c.fits ? 0 : 2);
+    }
+}
+
+// Block 1 sized by its used size (VORELENVSIZE=16), with the program path
+// ending on its last byte: its trailer counts as the count alone. A set
+// that fitted there exactly was applied, but the save of the run's changes
+// counted the trailer larger and reported lack of space (event 17), and a
+// later run of the process did not see the change.
+TEST(EnvOwnBlock, TrailerEndingOnTheLastByteFitsExactly) {
+    TempDir dir;
+    const std::string program = std::filesystem::canonical(VOREL_BINARY).string();
+    // The entries, the list's end, the count and the path with its zero.
+    std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + dir.path, "VORELENVSIZE=16"};
+    std::size_t used = 1 + 2 + program.size() + 1;
+    for (const std::string& e : env) used += e.size() + 1;
+    const std::size_t pad = 16 - (used + 3) % 16;  // P= and its zero: 3 bytes and more
+    env.push_back("P=" + std::string(pad, 'p'));
+    used += 3 + pad;
+    ASSERT_EQ(used % 16, 0u);
+    // Replacing P: U - L + N + 2 = capacity (= used).
+    const std::size_t fitting = pad + program.size() + 1;
+    struct Case {
+        const char* name;
+        std::size_t length;
+        bool fits;
+    } cases[] = {{"fits_exactly", fitting, true}, {"one_byte_over", fitting + 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string value(c.length, 'v');
+        for (const bool later_run : {false, true}) {
+            std::vector<std::string> args = {"-=1", "-x17", "-:P=" + value};
+            if (later_run) args.insert(args.end(), {"-;", "-=1", "-:=P"});
+            BoundedResult b = run_with_only(env, args, dir.file("out"));
+            EXPECT_EQ(b.err, c.fits ? "" : "\nLack of environment space!\a\n");
+            if (later_run) {
+                EXPECT_EQ(dir.read("out"), c.fits ? value : std::string(pad, 'p'));
+            } else {
+                EXPECT_EQ(b.status, c.fits ? 0 : 2);
+            }
+        }
+    }
 }
 
 // A store that cannot be used is said in one line naming the folder and
