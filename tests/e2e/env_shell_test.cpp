@@ -91,7 +91,99 @@ ls pwned pwned2 2>/dev/null
     EXPECT_EQ(r.out,
               "1 FOO=[bar] GONE=[unset] WEIRD=[$(touch pwned) `touch pwned2` \"q' ;]\n"
               "1\n0\n2 FOO=[unset]\n");
-    EXPECT_EQ(r.err, "");
+    // A name no shell variable can have is said, not dropped in silence.
+    EXPECT_EQ(r.err, "vorel: A-B: not a valid shell variable name, not applied\n");
+}
+
+// Assigning to a variable with the integer attribute makes the shell
+// evaluate the value as arithmetic, where a subscript runs $( ) as a
+// command: bash's RANDOM, SECONDS, OPTIND, ..., any declare -i variable,
+// and zsh's integer ones alike. No value is ever evaluated: such names, the
+// shells' other special variables and those whose values a shell runs as
+// code later are left alone with one line each on the error stream, as the
+// shell sees them when it applies the changes; everything else is data.
+TEST_P(EnvShell, ValuesAreNeverRunAsCode) {
+    const bool zsh = shell.find("zsh") != std::string::npos;
+    const char* const special = "a special variable of the shell";
+    const char* const integer = "an integer variable (its value would be evaluated)";
+    const char* const code = "the shell runs its value as code";
+    struct Case {
+        const char* name;
+        const char* bash;  // why the shell leaves it alone; null: applied as data
+        const char* zsh;
+    };
+    const Case cases[] = {
+        {"RANDOM", special, special},
+        {"SRANDOM", special, nullptr},
+        {"SECONDS", special, special},
+        {"LINENO", special, special},
+        {"HISTCMD", special, special},
+        {"OPTIND", special, special},
+        {"BASHPID", special, nullptr},
+        {"EPOCHSECONDS", special, special},
+        {"UID", special, integer},
+        {"SHLVL", nullptr, integer},
+        {"BASH_ARGV0", special, nullptr},
+        {"IFS", special, special},
+        {"COUNTER", integer, integer},
+        {"FRACTION", nullptr, "a floating-point variable (its value would be evaluated)"},
+        {"REF", "a name reference (the shell would follow it)", nullptr},
+        {"FROZEN", "read-only", "read-only"},
+        {"LIST", "an array", "an array"},
+        {"PS1", code, code},
+        {"PS4", code, code},
+        {"PROMPT_COMMAND", code, code},
+        {"BASH_ENV", code, code},
+        {"ENV", code, code},
+        {"PROMPT", code, code},
+        {"RPROMPT", code, code},
+        {"PLAIN", nullptr, nullptr},
+        {"LD_VOREL_T", nullptr, nullptr},
+    };
+    std::string commands, shown, want_out, want_err;
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        const char* why = zsh ? c.zsh : c.bash;
+        const std::string value = "a[$(touch PWNED_" + name + ")]";
+        commands += name + "=" + value + "\n";
+        if (why) {
+            want_err += "vorel: " + name + ": " + why + ", not applied\n";
+        } else {
+            shown += "echo \"" + name + "=[$" + name + "]\"\n";
+            want_out += name + "=[" + value + "]\n";
+        }
+    }
+    dir.write("s.env", commands);
+    ShellRun r = run_shell(shell, dir, prelude + (zsh ? R"SH(
+integer COUNTER=1
+float FRACTION=1.5
+)SH" : R"SH(
+declare -i COUNTER=1
+declare -n REF
+)SH") + R"SH(
+readonly FROZEN=1
+LIST=(1 2)
+vorel -=2 -fs.env
+echo "COUNTER=[$COUNTER] FROZEN=[$FROZEN] LIST=[${LIST[*]}]"
+)SH" + shown + R"SH(
+ls -A | grep -c PWNED
+)SH");
+    EXPECT_EQ(r.out, "COUNTER=[1] FROZEN=[1] LIST=[1 2]\n" + want_out + "0\n");
+    EXPECT_EQ(r.err, want_err);
+}
+
+// A name that no shell variable can have (a "-" in it, a byte above 127,
+// a leading digit) was stored by runs and then dropped by the shell without
+// a word: each is said, sets and deletes alike.
+TEST_P(EnvShell, NamesAShellCannotHoldAreSaid) {
+    ShellRun r = run_shell(shell, dir, prelude + R"SH(
+vorel -=2 -:my-var=1 "$(printf '%s' '-:caf'; printf '\303\251'; printf '=2')" -:2x=3 -:ok=4 -:gone-too=
+echo "OK=[$OK]"
+)SH");
+    const std::string not_applied = ": not a valid shell variable name, not applied\n";
+    EXPECT_EQ(r.out, "OK=[4]\n");
+    EXPECT_EQ(r.err, "vorel: MY-VAR" + not_applied + "vorel: CAF\xc3\xa9" + not_applied +
+                         "vorel: 2X" + not_applied + "vorel: GONE-TOO" + not_applied);
 }
 
 TEST_P(EnvShell, ShowListAndALaterRunReadsTheStoredImage) {
@@ -111,7 +203,13 @@ vorel -=2 -:== -:=SHOWN -:= ; echo "[emptied]"
 )SH");
     EXPECT_EQ(r.out,
               "val1val1\nval1\nbefore STORED=[unset]\n5\nafter STORED=[5]\n1\n2\n[emptied]\n");
-    EXPECT_EQ(r.err, "");
+    // Emptying block 2 deletes every name it held; the shell keeps its
+    // special ones, and says so.
+    const bool zsh = shell.find("zsh") != std::string::npos;
+    EXPECT_EQ(r.err, std::string(zsh ? "vorel: SHLVL: an integer variable (its value would be "
+                                       "evaluated), not applied\n"
+                                     : "") +
+                         "vorel: _: a special variable of the shell, not applied\n");
     // The whole list was written one entry a line, as the shell exported it.
     EXPECT_NE(dir.read("list1.txt").find("\nSTORED=5\n"), std::string::npos);
 }

@@ -437,7 +437,9 @@ TEST(EnvImageCheck, Validity) {
 
 // The helper of the shell integration, run as the program: it prints the
 // stored changes, and only those (never what the image or its own
-// environment holds), for names a shell can take, and removes them.
+// environment holds), for names a shell can take, and removes them. Each
+// other name is said on the error stream, never dropped without a word,
+// with the bytes that would act on a terminal written as \ooo.
 TEST(EnvPending, PrintsTheStoredChangesOnlyAndRemovesThem) {
     TempDir dir;
     OwnerProcess proc;
@@ -457,18 +459,28 @@ TEST(EnvPending, PrintsTheStoredChangesOnlyAndRemovesThem) {
                                 {"VOREL_T_DROPPED", "", true},
                                 {"BAD-NAME", "1", false},
                                 {"1X", "2", false},
-                                {"_", "ignored", false}};
+                                {"CAF\xc3\xa9", "3", false},
+                                {"ESC\x1b[2J", "", true},
+                                {"C1\xc2\x9b\xff\\", "4", false},
+                                {"_", "the shell's to refuse", false}};
     ASSERT_TRUE(save_env_image(store, proc.owner(), image, changes));
 
     RunOutput r = run_vorel({"--env-pending=" + std::to_string(proc.owner().pid)}, opt);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "VOREL_T_CHANGED=new $(x) `y`\0VOREL_T_NEW=\n2\0VOREL_T_DROPPED\0"s);
+    EXPECT_EQ(r.out,
+              "VOREL_T_CHANGED=new $(x) `y`\0VOREL_T_NEW=\n2\0VOREL_T_DROPPED\0"
+              "_=the shell's to refuse\0"s);
+    const std::string not_applied = ": not a valid shell variable name, not applied\n";
+    EXPECT_EQ(r.err, "vorel: BAD-NAME" + not_applied + "vorel: 1X" + not_applied +
+                         "vorel: CAF\xc3\xa9" + not_applied + "vorel: ESC\\033[2J" + not_applied +
+                         "vorel: C1\\302\\233\\377\\134" + not_applied);
     std::string got;
     EXPECT_FALSE(load(store, proc.owner(), got));
 
     r = run_vorel({"--env-pending=" + std::to_string(proc.owner().pid)}, opt);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
     close_env_store(store);
 }
 
