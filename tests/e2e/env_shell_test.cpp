@@ -307,19 +307,24 @@ echo "BRK=[${BRK-unset}]"
 // all its changes: they had left the list that the break's clean-up keeps.
 // Now they are kept, in blocks 1 and 2 alike, when the lock comes within
 // the clean-up's wait; when it does not, the clean-up gives up after that
-// wait (it never hangs) and says so. The test takes the lock once the run
+// wait (it never hangs) and says so, or at once at a second break. The
+// test takes the lock once the run
 // has made its changes and waits for more input, ends that input, and
 // breaks in once the run waits for the lock.
 TEST_P(EnvShell, BreakWhileWaitingForTheStoresLockKeepsTheChanges) {
+    enum class Then { FreeTheLock, KeepIt, BreakAgain };
     struct Case {
         const char* name;
-        bool lock_freed_after_break;
+        Then then;  // after the break
         std::string out;
         std::string err;  // $DIR: the test's folder
     } cases[] = {
-        {"lock_freed", true, "rc=130\nBRK=[3] TWO=[2]\n", ""},
-        {"lock_kept", false, "rc=130\nBRK=[unset] TWO=[unset]\n",
+        {"lock_freed", Then::FreeTheLock, "rc=130\nBRK=[3] TWO=[2]\n", ""},
+        {"lock_kept", Then::KeepIt, "rc=130\nBRK=[unset] TWO=[unset]\n",
          "vorel: $DIR/vorel: still locked after 2 seconds; environment changes not kept\n"},
+        // A second break ends the process at once, the way the first was
+        // to end it: nothing more is written, and the lock is still held.
+        {"second_break", Then::BreakAgain, "rc=130\nBRK=[unset] TWO=[unset]\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -347,7 +352,12 @@ echo "BRK=[${BRK-unset}] TWO=[${TWO-unset}]"
                 close(input);
                 EXPECT_TRUE(wait_lock_waiter(run)) << "the run did not wait for the lock";
                 kill(run, SIGINT);
-                if (!c.lock_freed_after_break) {
+                if (c.then == Then::BreakAgain) {
+                    // The clean-up looks at the lock between naps.
+                    EXPECT_TRUE(wait_in_syscall(run, SYS_clock_nanosleep)) << "no clean-up wait";
+                    kill(run, SIGINT);
+                }
+                if (c.then != Then::FreeTheLock) {
                     EXPECT_TRUE(wait_ended(run)) << "the clean-up did not end";
                 }
                 close(lock);
