@@ -610,9 +610,8 @@ TEST(EnvStoreRefused, MessageAndEvent17) {
         for (const char* x : {"-x17", "-x0", "-x7"}) {
             BoundedOptions o;
             o.env = {"XDG_RUNTIME_DIR=" + runtime};
-            // A value of the old one's length: block 1 has only the slack of
-            // its rounding, which depends on the environment the test runs
-            // in, so a longer one may not fit and be reported as that.
+            // A change that fits block 1 wherever the test runs: only the
+            // store's failure may fail the edit.
             std::vector<std::string> args = {"-=1", x, "-:VOREL_T=change"};
             if (c.no_file_writes) {
                 // No byte may be written to a file (the disk is as good as
@@ -660,8 +659,7 @@ TEST(EnvUserBoundary, SaysWhereTheChainStops) {
         // root of the chain, and su above it is the boundary.
         {"su_shell_is_the_root_below_the_boundary",
          "su nobody -s /bin/sh -c '\"$VOREL_BIN\" -=3 -X1 -x17 -:x=1'", "block 3 (process", "2"},
-        // A value of the old one's length: -=2 edits block 1 too, whose only
-        // room is the slack of its rounding, which the environment decides.
+        // -=2 edits block 1 too; the change fits there.
         {"su_shell_itself_is_in_reach",
          "su nobody -s /bin/sh -c '\"$VOREL_BIN\" -=2 -X1 -x17 \"-:vorel_bin=$VOREL_BIN\"'", "", "0"},
     };
