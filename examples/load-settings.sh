@@ -22,6 +22,5 @@ unset __settings_env
 
 # -M10 '-p#*' -p -+2: every line that matches "#*" (from its first column)
 # is a marker that is dropped, and the empty marker after it turns the input
-# straight back on. -X1: block 1, vorel's own environment, has no room for
-# new names, which is no news here.
-vorel -=2 -X1 -M10 '-p#*' -p -+2 "-f$1"
+# straight back on.
+vorel -=2 -M10 '-p#*' -p -+2 "-f$1"

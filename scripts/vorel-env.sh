@@ -13,8 +13,31 @@
 # The program is $VOREL_BIN, else the vorel found in PATH. The changes are
 # taken by the program's own helper (--env-pending=PID), which checks the
 # files, removes them under the lock that runs take to store changes, and
-# prints each change as NAME=value or NAME, ending with a zero byte; values
-# are assigned here, never evaluated.
+# prints each change as NAME=value or NAME, ending with a zero byte; a name
+# that no shell variable can have it says on the error stream instead.
+#
+# Values are data: they are assigned here, never evaluated. So a name is
+# left alone, with one line on the error stream ("vorel: NAME: REASON, not
+# applied"), when assigning or unsetting it would do more than that:
+# - a variable that the shell has with the integer attribute (bash declare
+#   -i, zsh integer or float; bash's RANDOM, SRANDOM, SECONDS, OPTIND,
+#   HISTCMD, BASHPID among them): the shell evaluates what is assigned to
+#   it as arithmetic, and a subscript in that runs $( ) as a command;
+# - a name reference (bash declare -n), which would follow its value;
+#   a read-only variable; an array;
+# - the shells' special variables, whose assignment changes the shell
+#   rather than a value: _ IFS LINENO EPOCHREALTIME EPOCHSECONDS FUNCNAME
+#   GROUPS DIRSTACK PIPESTATUS SHELLOPTS BASHOPTS UID EUID PPID BASH BASH_*
+#   COMP_* (bash), and _ IFS USERNAME ERRNO EPOCHSECONDS EPOCHREALTIME
+#   (zsh; its other specials are integers, read-only or arrays). IFS is
+#   among them because it changes how the rest of a script is split into
+#   words; the shells do not take it from their environment either;
+# - the variables that a shell runs or expands as code later: PS0 to PS4,
+#   PROMPT_COMMAND, BASH_ENV, ENV, MAILPATH, and zsh's PROMPT, PROMPT2 to
+#   PROMPT4, RPROMPT, RPROMPT2, RPS1, RPS2, SPROMPT and PROMPT_EOL_MARK, in
+#   either shell, since an exported one reaches the shells it starts;
+# - the variables of this file itself (__vorel_*).
+# Everything else, PATH and LD_* included, is plain data and is applied.
 #
 # A subshell (a bash pipeline, ( ... ), $( ... )) is a process of its own:
 # changes applied there end with it, and the function says so.
@@ -29,8 +52,56 @@ __vorel_env_bin() {
     fi
 }
 
+# Sets __vorel_why to the reason why the shell must not take a change of
+# the variable $1 (see above), or to nothing when it may. The attributes
+# are the shell's at this moment: a script may have declared the name
+# since the run.
+__vorel_env_refusal() {
+    local __vorel_decl __vorel_type
+    __vorel_why=
+    case $1 in
+        '' | [0-9]* | *[!A-Za-z0-9_]*) __vorel_why='not a valid shell variable name'; return ;;
+        __vorel_* | __VOREL_*) __vorel_why="a variable of vorel's shell integration"; return ;;
+        PS[0-4] | PROMPT_COMMAND | BASH_ENV | ENV | MAILPATH | PROMPT | PROMPT[2-4] | \
+            RPROMPT | RPROMPT2 | RPS[12] | SPROMPT | PROMPT_EOL_MARK)
+            __vorel_why='the shell runs its value as code'; return ;;
+    esac
+    if [ -n "${ZSH_VERSION-}" ]; then
+        case $1 in
+            _ | IFS | USERNAME | ERRNO | EPOCHSECONDS | EPOCHREALTIME | RANDOM | SECONDS | LINENO | \
+                HISTCMD | OPTIND)
+                __vorel_why='a special variable of the shell'; return ;;
+        esac
+        __vorel_type=${(Pt)1}
+        case $__vorel_type in
+            *integer*) __vorel_why='an integer variable (its value would be evaluated)' ;;
+            *float*) __vorel_why='a floating-point variable (its value would be evaluated)' ;;
+            *readonly*) __vorel_why='read-only' ;;
+            *array* | *association*) __vorel_why='an array' ;;
+        esac
+    else
+        case $1 in
+            _ | IFS | RANDOM | SRANDOM | SECONDS | LINENO | HISTCMD | OPTIND | EPOCHREALTIME | \
+                EPOCHSECONDS | BASHPID | FUNCNAME | GROUPS | DIRSTACK | PIPESTATUS | SHELLOPTS | \
+                BASHOPTS | UID | EUID | PPID | BASH | BASH_* | COMP_*)
+                __vorel_why='a special variable of the shell'; return ;;
+        esac
+        # declare -p shows the attributes also of a variable declared
+        # without a value, which ${NAME@a} does not.
+        __vorel_decl=$(declare -p -- "$1" 2>/dev/null) || return 0
+        __vorel_decl=${__vorel_decl#declare -}
+        __vorel_decl=${__vorel_decl%% *}
+        case $__vorel_decl in
+            *n*) __vorel_why='a name reference (the shell would follow it)' ;;
+            *i*) __vorel_why='an integer variable (its value would be evaluated)' ;;
+            *r*) __vorel_why='read-only' ;;
+            *[aA]*) __vorel_why='an array' ;;
+        esac
+    fi
+}
+
 __vorel_env_apply() {
-    local __vorel_bin __vorel_pid __vorel_dir __vorel_rec __vorel_name
+    local __vorel_bin __vorel_pid __vorel_dir __vorel_rec __vorel_name __vorel_why
     __vorel_env_applied=0
     # The process that runs this code: in a subshell that is not $$.
     if [ -n "${ZSH_VERSION-}" ]; then
@@ -59,24 +130,31 @@ __vorel_env_apply() {
             *=*) __vorel_name=${__vorel_rec%%=*} ;;
             *) __vorel_name=$__vorel_rec ;;
         esac
-        case $__vorel_name in
-            '' | _ | [0-9]* | *[!A-Za-z0-9_]*) continue ;;
-        esac
+        __vorel_env_refusal "$__vorel_name"
+        if [ -n "$__vorel_why" ]; then
+            printf 'vorel: %s: %s, not applied\n' "$__vorel_name" "$__vorel_why" >&2
+            continue
+        fi
         case $__vorel_rec in
             *=*)
-                export "$__vorel_name=${__vorel_rec#*=}" 2>/dev/null || :
-                __vorel_env_applied=$((__vorel_env_applied + 1))
+                if ! export "$__vorel_name=${__vorel_rec#*=}" 2>/dev/null; then
+                    printf 'vorel: %s: the shell refused it, not applied\n' "$__vorel_name" >&2
+                    continue
+                fi
                 ;;
             *)
                 if [ -n "${ZSH_VERSION-}" ]; then
-                    unset "$__vorel_name" 2>/dev/null || :
+                    unset "$__vorel_name" 2>/dev/null
                 else
-                    unset -v "$__vorel_name" 2>/dev/null || :
-                fi
-                __vorel_env_applied=$((__vorel_env_applied + 1))
+                    unset -v "$__vorel_name" 2>/dev/null
+                fi || {
+                    printf 'vorel: %s: the shell refused it, not applied\n' "$__vorel_name" >&2
+                    continue
+                }
                 ;;
         esac
-    done < <(command "$__vorel_bin" "--env-pending=$__vorel_pid" 2>/dev/null)
+        __vorel_env_applied=$((__vorel_env_applied + 1))
+    done < <(command "$__vorel_bin" "--env-pending=$__vorel_pid")
     if [ "$__vorel_env_applied" -gt 0 ] && [ "$__vorel_pid" != "$$" ]; then
         echo 'vorel: environment changes applied in a subshell end with it, not in the shell' >&2
     fi

@@ -69,8 +69,11 @@ void close_list(std::string& image, std::size_t list_len, std::string_view trail
     } else {
         img[e++] = '\0';
     }
-    std::memcpy(img + e, trailer.data(), trailer.size());
-    e += trailer.size();
+    // A trailer that ran into the block's last byte keeps what still fits
+    // (its count at least: every set leaves room for that).
+    const std::size_t kept = std::min(trailer.size(), image.size() - e);
+    std::memcpy(img + e, trailer.data(), kept);
+    e += kept;
     std::memset(img + e, 0, image.size() - e);
 }
 
@@ -210,7 +213,7 @@ bool env_lookup(std::string_view image, std::string_view name, std::string_view&
 }
 
 int env_set_entry(EnvBlock& block, std::string_view name, std::string_view value, bool is_root,
-                  bool exact_room) {
+                  const EnvRoom& room) {
     std::string cmd(name);
     cmd.push_back('=');
     const std::size_t p = name.size();
@@ -238,8 +241,9 @@ int env_set_entry(EnvBlock& block, std::string_view name, std::string_view value
     const std::size_t n = cmd.size() + 1;
     // The list after the change: its entries and ending zero. A command
     // counts an empty list as its two zero bytes plus the new entry.
-    const std::size_t list_after = exact_room && u == 2 ? n + 1 : u - len + n;
-    if (set && list_after + t.check > cap) return 0;
+    const std::size_t list_after = room.replay && u == 2 ? n + 1 : u - len + n;
+    const std::size_t trailer_room = room.replay ? room.trailer : t.check;
+    if (set && list_after + trailer_room > cap) return 0;
 
     std::string trailer(img + u, t.keep);
     std::size_t e = u == 2 ? 0 : u - 1;  // entry bytes of the list
@@ -259,11 +263,14 @@ int env_set_entry(EnvBlock& block, std::string_view name, std::string_view value
 }
 
 bool env_replay(const EnvBlock& b, EnvBlock& base) {
+    EnvRoom room{true, 0};
+    if (const std::size_t u = list_end(base.image.data(), base.image.size()))
+        room.trailer = trailer_at(base.image.data(), base.image.size(), u, b.is_root).check;
     for (const std::string& name : b.touched) env_set_entry(base, name, {}, b.is_root);
     bool fits = true;
     std::string_view value;
     for (const std::string& name : b.touched)
-        if (env_lookup(b.image, name, value) && env_set_entry(base, name, value, b.is_root, true) == 0)
+        if (env_lookup(b.image, name, value) && env_set_entry(base, name, value, b.is_root, room) == 0)
             fits = false;
     return fits;
 }

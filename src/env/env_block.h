@@ -60,14 +60,23 @@ std::string make_env_image(std::string_view entries, std::string_view program, b
 // list answers -1 but marks the block changed.
 int env_command(OutStream& out, EnvBlock& block, std::string_view text, bool is_root);
 
+// The room a set counts. A command counts it as its checks say: an empty
+// list as its two zero bytes, and the trailer behind the list as it is now.
+// A replay counts the list it makes exactly, and the trailer that the block
+// had before the replay began (`trailer`, the size a command counted then):
+// its deletes may have cut a trailer that ran into the block's last byte
+// down to its count, after which a command would count it larger than the
+// run's own change did.
+struct EnvRoom {
+    bool replay = false;
+    std::size_t trailer = 0;
+};
+
 // Sets NAME=value, or deletes NAME when `value` is empty, with the name as
 // given (no case folding): steps 4 to 9 of a command. Same results as
 // env_command; the name is recorded as touched when the block changed.
-// The room a command needs counts an empty list's two zero bytes as used,
-// one more than the list then holds; `exact_room` counts what the new list
-// takes (for a replay, which must fit wherever the run's own change did).
 int env_set_entry(EnvBlock& block, std::string_view name, std::string_view value, bool is_root,
-                  bool exact_room = false);
+                  const EnvRoom& room = {});
 
 // Replays what the run did to block `b` onto `base` (another image of the
 // same block): every name the run touched is deleted, then those it left
@@ -75,9 +84,8 @@ int env_set_entry(EnvBlock& block, std::string_view name, std::string_view value
 // change. Entries the run never touched keep their place and value, and on
 // the image the run loaded (without repeated names) this gives the run's
 // own image. Deleting first means that no step needs more room than the
-// end result (sets count the room exactly: a list that the deletes left
-// empty must not cost the byte a command would count for it). False when
-// a set finds no room (the others still happen).
+// end result (sets count the room as EnvRoom says for a replay). False
+// when a set finds no room (the others still happen).
 bool env_replay(const EnvBlock& b, EnvBlock& base);
 
 // The value of the entry NAME in the list of the image; false when absent.

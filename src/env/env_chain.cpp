@@ -1,5 +1,6 @@
 #include "env/env_chain.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -87,15 +88,20 @@ std::size_t env_size_setting(const char* text) {
     return value > most ? most : round_up16(value);
 }
 
-void load_env_block(EnvChain& chain, std::size_t index, const EnvStore& store) {
+bool load_env_block(EnvChain& chain, std::size_t index, const EnvStore& store,
+                    EnvStoreNotes& notes) {
     EnvBlock& b = chain[index];
-    if (b.loaded) return;
+    if (b.loaded) return true;
     b.loaded = true;
     b.changed = false;
-    if (store.dir >= 0 && b.owner.start != 0 && load_env_image(store, b.owner, b.image)) {
-        b.capacity = b.image.size();
-        b.initial = b.image;
-        return;
+    if (store.dir >= 0 && b.owner.start != 0) {
+        const EnvLoad got = load_env_image(store, b.owner, b.image, notes);
+        if (got == EnvLoad::Failed) return false;
+        if (got == EnvLoad::Loaded) {
+            b.capacity = b.image.size();
+            b.initial = b.image;
+            return true;
+        }
     }
     // Blocks 1 and 2 start from what the program inherited (the parent's
     // exported variables); higher ones from the environment the process
@@ -109,14 +115,14 @@ void load_env_block(EnvChain& chain, std::size_t index, const EnvStore& store) {
         if (!read_small_file(path, entries, env_image_limit)) entries.clear();
     }
     std::string program = b.is_root ? std::string() : program_path(index == 0 ? 0 : b.owner.pid);
-    std::size_t used = round_up16(env_used_size(entries, program, b.is_root));
-    std::size_t capacity = used;
-    if (index > 0) {
-        std::size_t setting = env_size_setting(std::getenv("VORELENVSIZE"));
-        if (setting > capacity) capacity = setting;
-    }
+    // Block 1 too is an image that the program sizes itself: with only the
+    // spare bytes of its rounding, every ordinary -=2 edit would find no
+    // room in it and warn.
+    const std::size_t used = round_up16(env_used_size(entries, program, b.is_root));
+    const std::size_t capacity = std::max(used, env_size_setting(std::getenv("VORELENVSIZE")));
     b.image = make_env_image(entries, program, b.is_root, capacity);
     b.capacity = b.image.size();
     b.initial = b.image;
+    return true;
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "env/env_block.h"
+#include "env/env_store.h"
 #include "io/processes.h"
-
 
 // Where the walk up the chain ended, when a process of another user (under
 // sudo or su) is right above it: `foreign` is that process (0: none), and
@@ -24,11 +24,14 @@ struct EnvChainEnd {
 // a root command interpreter was found. Nothing is loaded yet.
 EnvChain build_env_chain(EnvChainEnd* end = nullptr);
 
-// Capacity of an ancestor's block from the VORELENVSIZE text (null: unset):
-// bytes rounded up to 16, at most 65520, 32768 when absent or not a number.
+// Capacity of a block made from a process's environment (the program's own
+// and its ancestors'), from the VORELENVSIZE text (null: unset): bytes
+// rounded up to 16, at most 65520, 32768 when absent or not a number. A
+// block whose used size, rounded up to 16, is larger gets that instead.
 std::size_t env_size_setting(const char* text);
 
-struct EnvStore;
 // Gives block `index` of the chain its image: the one in `store` (when it
 // is open and holds a sound image for the owner), else the first content.
-void load_env_block(EnvChain& chain, std::size_t index, const EnvStore& store);
+// False, with a note, when the stored image is there but could not be read.
+bool load_env_block(EnvChain& chain, std::size_t index, const EnvStore& store,
+                    EnvStoreNotes& notes);

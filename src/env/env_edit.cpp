@@ -53,42 +53,68 @@ bool replay(const EnvBlock& b, std::string& image, EnvChanges& changes) {
     return fits;
 }
 
-EnvOutcome keep_changes(EnvState& st) {
-    EnvOutcome result;
+// Writes what the store had to say, one line each; a note that ends a save
+// says that the changes were not kept.
+void say_notes(const EnvStoreNotes& notes, bool last_ends_save) {
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const bool ends = last_ends_save && i + 1 == notes.size();
+        say("vorel: " + notes[i].name + ": " + notes[i].reason +
+            (ends ? "; environment changes not kept\n" : "\n"));
+    }
+}
+
+struct Kept {
+    EnvOutcome outcome;
+    bool read_error = false;  // the store could not be read: the process ends with status 1
+};
+
+// Stores the changes of every block the run touched. A block's changes
+// leave it (`touched` is cleared) only once they are stored, so a process
+// that ends in the middle of this, by a break while it waits for the lock,
+// keeps the rest in its clean-up.
+Kept keep_changes(EnvState& st, EnvLockWait wait) {
+    Kept result;
     if (st.foreign != 0 && st.beyond_chain && st.change_asked) {
         const std::string name = process_name(st.foreign);
         say("vorel: block " + std::to_string(st.chain.size() + 1) + " (process " +
             std::to_string(st.foreign) + (name.empty() ? "" : ", " + name) +
             "): owned by another user; environment changes stop below it\n");
-        result.failed = true;
+        st.foreign = 0;  // said once, also when a clean-up goes on from here
+        result.outcome.failed = true;
     }
     const std::string folder = env_state_folder();
     EnvStore store;
     bool open = false;
-    std::string why;
     for (std::size_t i = 0; i < st.chain.size(); ++i) {
         EnvBlock& b = st.chain[i];
         if (b.touched.empty() || b.owner.start == 0) continue;
+        std::string why;
         if (!open && !open_env_store(store, folder, true, &why)) {
             say("vorel: " + folder + ": " + why + "; environment changes not kept\n");
-            result.failed = true;
+            result.outcome.failed = true;
             break;
         }
         open = true;
         bool fits = true;
+        EnvStoreNotes notes;
         const bool saved = update_env_store(
             store, b.owner,
             [&](std::string& image, EnvChanges& changes) {
                 fits = replay(b, image, changes);
                 return true;
             },
-            why);
+            wait, notes);
+        say_notes(notes, !saved);
+        for (const EnvStoreNote& n : notes)
+            if (n.read_error) result.read_error = true;
         if (!saved) {
-            say("vorel: " + folder + ": " + why + "; environment changes not kept\n");
-            result.failed = true;
-            break;
+            result.outcome.failed = true;
+            // A file of this block that could not be read stops only this
+            // block; a store that cannot be written or locked stops all.
+            if (notes.empty() || !notes.back().read_error) break;
+            continue;
         }
-        if (!fits) result.no_room = true;
+        if (!fits) result.outcome.no_room = true;
         b.touched.clear();
         if (i == 0 && !own_is_stored) {
             own_stored = b.owner;
@@ -100,11 +126,13 @@ EnvOutcome keep_changes(EnvState& st) {
     return result;
 }
 
+// The process ends before the run did (a break, a fatal error): what the
+// run changed is kept now. The lock is waited for as a clean-up may wait.
 void keep_pending() {
     if (pending) {
         EnvState* st = pending;
         pending = nullptr;
-        keep_changes(*st);
+        keep_changes(*st, EnvLockWait::Bounded);
     }
 }
 
@@ -153,9 +181,16 @@ void prepare_env(const EnvSettings& s, EnvState& st) {
     }
     EnvStore store;
     open_env_store(store, env_state_folder(), false);
-    for (std::size_t i = 0; i < st.chain.size(); ++i)
-        if (st.chain[i].selected) load_env_block(st.chain, i, store);
+    EnvStoreNotes notes;
+    bool readable = true;
+    for (std::size_t i = 0; i < st.chain.size() && readable; ++i)
+        if (st.chain[i].selected) readable = load_env_block(st.chain, i, store, notes);
     close_env_store(store);
+    if (!readable) {
+        // A stored block that cannot be read is a read error as any other.
+        say_notes(notes, false);
+        fail_with_message(nullptr, 0);
+    }
     on_process_end(EndStep::KeepEnvChanges, keep_pending);
     on_process_end(EndStep::RemoveOwnEnvImage, remove_own_image);
     pending = &st;
@@ -175,8 +210,14 @@ bool env_edit_line(const EnvSettings& s, EnvState& st, std::string_view line, Ou
 
 EnvOutcome finish_env(const EnvSettings& s, EnvState& st) {
     if (!s.active) return {};
+    // The run stays pending while it saves: a break that comes while it
+    // waits for the store's lock ends the process, whose clean-up keeps
+    // what is not stored yet.
+    const Kept kept = keep_changes(st, EnvLockWait::UntilFree);
     if (pending == &st) pending = nullptr;
-    EnvOutcome result = keep_changes(st);
     EnvChain().swap(st.chain);
-    return result;
+    // A store that could not be read (a file, or the folder's listing) is a
+    // read error of the program: said above, status 1.
+    if (kept.read_error) fail_with_message(nullptr, 0);
+    return kept.outcome;
 }

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "support/bounded_run.h"
+#include "support/child_state.h"
 #include "support/run_vorel.h"
 
 namespace {
@@ -38,8 +42,10 @@ std::string find_shell(const std::string& name) {
 
 // Runs `shell` on the script `body` (as a file, or fed on standard input
 // when `interactive`) in a new session, with the state folder in `dir`.
+// `while_running` gets the shell's process id while it runs.
 ShellRun run_shell(const std::string& shell, const TempDir& dir, const std::string& body,
-                   bool interactive = false) {
+                   bool interactive = false,
+                   const std::function<void(pid_t)>& while_running = {}) {
     dir.write("script.sh", body);
     BoundedOptions o;
     o.binary = shell;
@@ -53,6 +59,7 @@ ShellRun run_shell(const std::string& shell, const TempDir& dir, const std::stri
     if (shell.find("zsh") != std::string::npos) args = {"-f"};
     else args = {"--norc", "--noprofile"};
     args.push_back(interactive ? "-i" : "script.sh");
+    o.while_running = while_running;
     BoundedResult b = run_bounded(args, o);
     return {dir.read("stdout"), b.err, b.status};
 }
@@ -84,7 +91,99 @@ ls pwned pwned2 2>/dev/null
     EXPECT_EQ(r.out,
               "1 FOO=[bar] GONE=[unset] WEIRD=[$(touch pwned) `touch pwned2` \"q' ;]\n"
               "1\n0\n2 FOO=[unset]\n");
-    EXPECT_EQ(r.err, "");
+    // A name no shell variable can have is said, not dropped in silence.
+    EXPECT_EQ(r.err, "vorel: A-B: not a valid shell variable name, not applied\n");
+}
+
+// Assigning to a variable with the integer attribute makes the shell
+// evaluate the value as arithmetic, where a subscript runs $( ) as a
+// command: bash's RANDOM, SECONDS, OPTIND, ..., any declare -i variable,
+// and zsh's integer ones alike. No value is ever evaluated: such names, the
+// shells' other special variables and those whose values a shell runs as
+// code later are left alone with one line each on the error stream, as the
+// shell sees them when it applies the changes; everything else is data.
+TEST_P(EnvShell, ValuesAreNeverRunAsCode) {
+    const bool zsh = shell.find("zsh") != std::string::npos;
+    const char* const special = "a special variable of the shell";
+    const char* const integer = "an integer variable (its value would be evaluated)";
+    const char* const code = "the shell runs its value as code";
+    struct Case {
+        const char* name;
+        const char* bash;  // why the shell leaves it alone; null: applied as data
+        const char* zsh;
+    };
+    const Case cases[] = {
+        {"RANDOM", special, special},
+        {"SRANDOM", special, nullptr},
+        {"SECONDS", special, special},
+        {"LINENO", special, special},
+        {"HISTCMD", special, special},
+        {"OPTIND", special, special},
+        {"BASHPID", special, nullptr},
+        {"EPOCHSECONDS", special, special},
+        {"UID", special, integer},
+        {"SHLVL", nullptr, integer},
+        {"BASH_ARGV0", special, nullptr},
+        {"IFS", special, special},
+        {"COUNTER", integer, integer},
+        {"FRACTION", nullptr, "a floating-point variable (its value would be evaluated)"},
+        {"REF", "a name reference (the shell would follow it)", nullptr},
+        {"FROZEN", "read-only", "read-only"},
+        {"LIST", "an array", "an array"},
+        {"PS1", code, code},
+        {"PS4", code, code},
+        {"PROMPT_COMMAND", code, code},
+        {"BASH_ENV", code, code},
+        {"ENV", code, code},
+        {"PROMPT", code, code},
+        {"RPROMPT", code, code},
+        {"PLAIN", nullptr, nullptr},
+        {"LD_VOREL_T", nullptr, nullptr},
+    };
+    std::string commands, shown, want_out, want_err;
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        const char* why = zsh ? c.zsh : c.bash;
+        const std::string value = "a[$(touch PWNED_" + name + ")]";
+        commands += name + "=" + value + "\n";
+        if (why) {
+            want_err += "vorel: " + name + ": " + why + ", not applied\n";
+        } else {
+            shown += "echo \"" + name + "=[$" + name + "]\"\n";
+            want_out += name + "=[" + value + "]\n";
+        }
+    }
+    dir.write("s.env", commands);
+    ShellRun r = run_shell(shell, dir, prelude + (zsh ? R"SH(
+integer COUNTER=1
+float FRACTION=1.5
+)SH" : R"SH(
+declare -i COUNTER=1
+declare -n REF
+)SH") + R"SH(
+readonly FROZEN=1
+LIST=(1 2)
+vorel -=2 -fs.env
+echo "COUNTER=[$COUNTER] FROZEN=[$FROZEN] LIST=[${LIST[*]}]"
+)SH" + shown + R"SH(
+ls -A | grep -c PWNED
+)SH");
+    EXPECT_EQ(r.out, "COUNTER=[1] FROZEN=[1] LIST=[1 2]\n" + want_out + "0\n");
+    EXPECT_EQ(r.err, want_err);
+}
+
+// A name that no shell variable can have (a "-" in it, a byte above 127,
+// a leading digit) was stored by runs and then dropped by the shell without
+// a word: each is said, sets and deletes alike.
+TEST_P(EnvShell, NamesAShellCannotHoldAreSaid) {
+    ShellRun r = run_shell(shell, dir, prelude + R"SH(
+vorel -=2 -:my-var=1 "$(printf '%s' '-:caf'; printf '\303\251'; printf '=2')" -:2x=3 -:ok=4 -:gone-too=
+echo "OK=[$OK]"
+)SH");
+    const std::string not_applied = ": not a valid shell variable name, not applied\n";
+    EXPECT_EQ(r.out, "OK=[4]\n");
+    EXPECT_EQ(r.err, "vorel: MY-VAR" + not_applied + "vorel: CAF\xc3\xa9" + not_applied +
+                         "vorel: 2X" + not_applied + "vorel: GONE-TOO" + not_applied);
 }
 
 TEST_P(EnvShell, ShowListAndALaterRunReadsTheStoredImage) {
@@ -104,7 +203,13 @@ vorel -=2 -:== -:=SHOWN -:= ; echo "[emptied]"
 )SH");
     EXPECT_EQ(r.out,
               "val1val1\nval1\nbefore STORED=[unset]\n5\nafter STORED=[5]\n1\n2\n[emptied]\n");
-    EXPECT_EQ(r.err, "");
+    // Emptying block 2 deletes every name it held; the shell keeps its
+    // special ones, and says so.
+    const bool zsh = shell.find("zsh") != std::string::npos;
+    EXPECT_EQ(r.err, std::string(zsh ? "vorel: SHLVL: an integer variable (its value would be "
+                                       "evaluated), not applied\n"
+                                     : "") +
+                         "vorel: _: a special variable of the shell, not applied\n");
     // The whole list was written one entry a line, as the shell exported it.
     EXPECT_NE(dir.read("list1.txt").find("\nSTORED=5\n"), std::string::npos);
 }
@@ -195,6 +300,74 @@ echo "BRK=[${BRK-unset}]"
 )SH");
         const int status = 128 + (sig[0] == 'I' ? SIGINT : sig[0] == 'T' ? SIGTERM : SIGHUP);
         EXPECT_EQ(r.out, "rc=" + std::to_string(status) + "\nBRK=[1]\n");
+    }
+}
+
+// A break that came while a run waited for the store's lock to save lost
+// all its changes: they had left the list that the break's clean-up keeps.
+// Now they are kept, in blocks 1 and 2 alike, when the lock comes within
+// the clean-up's wait; when it does not, the clean-up gives up after that
+// wait (it never hangs) and says so, or at once at a second break. The
+// test takes the lock once the run
+// has made its changes and waits for more input, ends that input, and
+// breaks in once the run waits for the lock.
+TEST_P(EnvShell, BreakWhileWaitingForTheStoresLockKeepsTheChanges) {
+    enum class Then { FreeTheLock, KeepIt, BreakAgain };
+    struct Case {
+        const char* name;
+        Then then;  // after the break
+        std::string out;
+        std::string err;  // $DIR: the test's folder
+    } cases[] = {
+        {"lock_freed", Then::FreeTheLock, "rc=130\nBRK=[3] TWO=[2]\n", ""},
+        {"lock_kept", Then::KeepIt, "rc=130\nBRK=[unset] TWO=[unset]\n",
+         "vorel: $DIR/vorel: still locked after 2 seconds; environment changes not kept\n"},
+        // A second break ends the process at once, the way the first was
+        // to end it: nothing more is written, and the lock is still held.
+        {"second_break", Then::BreakAgain, "rc=130\nBRK=[unset] TWO=[unset]\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir d;
+        const std::string folder = d.file("vorel");
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(mkfifo(d.file("in").c_str(), 0600), 0);
+        int lock = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(lock, 0);
+        ShellRun r = run_shell(
+            shell, d, prelude + R"SH(
+sh -c 'echo $$ > vpid; exec "$0" -=2 -:brk=1 -:two=2 -:brk=3' "$VOREL_BIN" < in
+echo "rc=$?"
+__vorel_env_apply
+echo "BRK=[${BRK-unset}] TWO=[${TWO-unset}]"
+)SH",
+            false, [&](pid_t) {
+                const int input = open(d.file("in").c_str(), O_WRONLY | O_CLOEXEC);
+                ASSERT_GE(input, 0);
+                // One write of "PID\n": two bytes of it mean all of it.
+                ASSERT_TRUE(wait_file_size(d.file("vpid"), 2));
+                const pid_t run = static_cast<pid_t>(std::stol(d.read("vpid")));
+                EXPECT_TRUE(wait_in_syscall(run, SYS_read)) << "the run did not wait for input";
+                ASSERT_EQ(flock(lock, LOCK_EX), 0);
+                close(input);
+                EXPECT_TRUE(wait_lock_waiter(run)) << "the run did not wait for the lock";
+                kill(run, SIGINT);
+                if (c.then == Then::BreakAgain) {
+                    // The clean-up looks at the lock between naps.
+                    EXPECT_TRUE(wait_in_syscall(run, SYS_clock_nanosleep)) << "no clean-up wait";
+                    kill(run, SIGINT);
+                }
+                if (c.then != Then::FreeTheLock) {
+                    EXPECT_TRUE(wait_ended(run)) << "the clean-up did not end";
+                }
+                close(lock);
+                lock = -1;
+            });
+        if (lock >= 0) close(lock);
+        std::string err = c.err;
+        if (auto at = err.find("$DIR"); at != std::string::npos) err.replace(at, 4, d.path);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, err);
     }
 }
 
@@ -307,6 +480,92 @@ TEST(EnvOwnBlock, LaterRunsOfTheProcessSeeItsChanges) {
     EXPECT_FALSE(ec);
 }
 
+// A run of the program alone, with exactly the environment `env` (the
+// program path of block 1 is the built binary's).
+BoundedResult run_with_only(const std::vector<std::string>& env, std::vector<std::string> args,
+                            const std::string& out_path) {
+    BoundedOptions o;
+    o.binary = "/usr/bin/env";
+    o.stdout_path = out_path;
+    std::vector<std::string> full = {"-i"};
+    full.insert(full.end(), env.begin(), env.end());
+    full.push_back(VOREL_BINARY);
+    full.insert(full.end(), args.begin(), args.end());
+    return run_bounded(full, o);
+}
+
+// Block 1 is an image like the blocks above it: it had only the spare bytes
+// of its rounding, so an ordinary -=2 run warned about lack of space in
+// it. It has the capacity of an ancestor block now: VORELENVSIZE, 32768
+// by default, or its used size rounded up to 16 when that is larger.
+TEST(EnvOwnBlock, CapacityOfAnAncestorBlock) {
+    TempDir dir;
+    const std::string lack = "\nLack of environment space!\a\n";
+    struct Case {
+        const char* name;
+        const char* size;  // VORELENVSIZE, null: unset
+        std::size_t value_length;
+        bool fits;
+    } cases[] = {
+        {"default", nullptr, 32000, true},
+        {"default_over", nullptr, 33000, false},
+        {"setting", "2000", 1500, true},
+        {"setting_over", "2000", 2100, false},
+        {"used_size_when_larger", "16", 16, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + dir.path};
+        if (c.size) env.push_back(std::string("VORELENVSIZE=") + c.size);
+        const std::string value(c.value_length, 'v');
+        BoundedResult b = run_with_only(env, {"-=1", "-x17", "-:NEW=" + value, "-:=NEW"},
+                                        dir.file("out"));
+        EXPECT_EQ(dir.read("out"), c.fits ? value : "");
+        EXPECT_EQ(b.err, c.fits ? "" : lack);
+        EXPECT_EQ(b.status, c.fits ? 0 : 2);
+    }
+}
+
+// Block 1 sized by its used size (VORELENVSIZE=16), with the program path
+// ending on its last byte: its trailer counts as the count alone. A set
+// that fitted there exactly was applied, but the save of the run's changes
+// counted the trailer larger and reported lack of space (event 17), and a
+// later run of the process did not see the change.
+TEST(EnvOwnBlock, TrailerEndingOnTheLastByteFitsExactly) {
+    TempDir dir;
+    const std::string program = std::filesystem::canonical(VOREL_BINARY).string();
+    // The entries, the list's end, the count and the path with its zero.
+    std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + dir.path, "VORELENVSIZE=16"};
+    std::size_t used = 1 + 2 + program.size() + 1;
+    for (const std::string& e : env) used += e.size() + 1;
+    const std::size_t pad = 16 - (used + 3) % 16;  // P= and its zero: 3 bytes and more
+    env.push_back("P=" + std::string(pad, 'p'));
+    used += 3 + pad;
+    ASSERT_EQ(used % 16, 0u);
+    // Replacing P: U - L + N + 2 = capacity (= used).
+    const std::size_t fitting = pad + program.size() + 1;
+    struct Case {
+        const char* name;
+        std::size_t length;
+        bool fits;
+    } cases[] = {{"fits_exactly", fitting, true}, {"one_byte_over", fitting + 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string value(c.length, 'v');
+        for (const bool later_run : {false, true}) {
+            std::vector<std::string> args = {"-=1", "-x17", "-:P=" + value};
+            if (later_run) args.insert(args.end(), {"-;", "-=1", "-:=P"});
+            BoundedResult b = run_with_only(env, args, dir.file("out"));
+            EXPECT_EQ(b.err, c.fits ? "" : "\nLack of environment space!\a\n");
+            if (later_run) {
+                EXPECT_EQ(dir.read("out"), c.fits ? value : std::string(pad, 'p'));
+            } else {
+                EXPECT_EQ(b.status, c.fits ? 0 : 2);
+            }
+        }
+    }
+}
+
 // A store that cannot be used is said in one line naming the folder and
 // why, and is a failed edit (event 17), never a silent loss.
 TEST(EnvStoreRefused, MessageAndEvent17) {
@@ -351,9 +610,8 @@ TEST(EnvStoreRefused, MessageAndEvent17) {
         for (const char* x : {"-x17", "-x0", "-x7"}) {
             BoundedOptions o;
             o.env = {"XDG_RUNTIME_DIR=" + runtime};
-            // A value of the old one's length: block 1 has only the slack of
-            // its rounding, which depends on the environment the test runs
-            // in, so a longer one may not fit and be reported as that.
+            // A change that fits block 1 wherever the test runs: only the
+            // store's failure may fail the edit.
             std::vector<std::string> args = {"-=1", x, "-:VOREL_T=change"};
             if (c.no_file_writes) {
                 // No byte may be written to a file (the disk is as good as
@@ -401,8 +659,7 @@ TEST(EnvUserBoundary, SaysWhereTheChainStops) {
         // root of the chain, and su above it is the boundary.
         {"su_shell_is_the_root_below_the_boundary",
          "su nobody -s /bin/sh -c '\"$VOREL_BIN\" -=3 -X1 -x17 -:x=1'", "block 3 (process", "2"},
-        // A value of the old one's length: -=2 edits block 1 too, whose only
-        // room is the slack of its rounding, which the environment decides.
+        // -=2 edits block 1 too; the change fits there.
         {"su_shell_itself_is_in_reach",
          "su nobody -s /bin/sh -c '\"$VOREL_BIN\" -=2 -X1 -x17 \"-:vorel_bin=$VOREL_BIN\"'", "", "0"},
     };

@@ -275,6 +275,44 @@ TEST(EnvReplay, OnlyVariableGrownToFillTheBlockReplays) {
     }
 }
 
+// A block whose program path ends on its last byte counts its trailer as
+// the count's two bytes alone. A run that replaced a variable there with a
+// value that just fitted was applied, but its replay deleted the old entry
+// first, which cut the trailer down to its count, and the set then counted
+// that trailer two bytes larger than the run's own command did: the change
+// was reported as lack of space (and lost from the stored block).
+TEST(EnvReplay, TrailerEndingOnTheLastByteReplaysWhatFitted) {
+    // 8 bytes of entries and the ending zero, then 2 + 20 + 1 of trailer: 32.
+    const std::string start = make_env_image("A=1\0B=2\0"s, std::string(20, 'p'), false, 0);
+    ASSERT_EQ(start.size(), 32u);
+    struct Case {
+        const char* name;
+        std::vector<std::string> commands;
+        int last_result;
+    } cases[] = {
+        // 9 - 4 + (2 + 22 + 1) + 2 = 32.
+        {"replace_fits_exactly", {"B=" + std::string(22, 'v')}, 1},
+        {"replace_one_byte_over", {"B=" + std::string(23, 'v')}, 0},
+        // The delete itself cut the trailer: the set counts it as 4 (count,
+        // empty string, spare byte): 5 - 4 + 27 + 4 = 32.
+        {"delete_then_replace", {"A=", "B=" + std::string(24, 'v')}, 1},
+        {"new_name_fits_exactly", {"C=" + std::string(18, 'v')}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnvBlock run;
+        run.image = run.initial = start;
+        Capture out;
+        int last = 0;
+        for (const std::string& cmd : c.commands) last = env_command(out.stream(), run, cmd, false);
+        ASSERT_EQ(last, c.last_result);
+        EnvBlock base;
+        base.image = start;
+        EXPECT_TRUE(env_replay(run, base));
+        EXPECT_EQ(base.image, run.image);
+    }
+}
+
 struct ImageCase {
     const char* name;
     std::string entries;

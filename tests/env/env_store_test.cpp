@@ -11,8 +11,10 @@
 #include <functional>
 
 #include "env/env_chain.h"
+#include "env/env_edit.h"
 #include "env/env_pending.h"
 #include "env/env_store.h"
+#include "env/env_store_calls.h"
 #include "support/run_vorel.h"
 
 using namespace std::string_literals;
@@ -54,7 +56,7 @@ private:
 // Stores `image` with the given changes for the owner, as a run does.
 bool save_env_image(const EnvStore& store, const EnvOwner& owner, const std::string& image,
                     const EnvChanges& changes = {}) {
-    std::string why;
+    EnvStoreNotes notes;
     return update_env_store(
         store, owner,
         [&](std::string& stored, EnvChanges& kept) {
@@ -62,7 +64,21 @@ bool save_env_image(const EnvStore& store, const EnvOwner& owner, const std::str
             kept = changes;
             return true;
         },
-        why);
+        EnvLockWait::UntilFree, notes);
+}
+
+// The store's reads where nothing is to be said.
+bool load(const EnvStore& store, const EnvOwner& owner, std::string& image) {
+    EnvStoreNotes notes;
+    const bool loaded = load_env_image(store, owner, image, notes) == EnvLoad::Loaded;
+    EXPECT_TRUE(notes.empty());
+    return loaded;
+}
+bool take(const EnvStore& store, const EnvOwner& owner, EnvChanges& changes) {
+    EnvStoreNotes notes;
+    const bool taken = take_env_changes(store, owner, changes, notes);
+    EXPECT_TRUE(notes.empty());
+    return taken;
 }
 
 class EnvStoreTest : public ::testing::Test {
@@ -106,26 +122,27 @@ TEST_F(EnvStoreTest, SavedImageReadsBackAndIsPrivate) {
     EXPECT_EQ(dir.read("vorel/" + env_changes_name(proc.owner())), "A=1\0GONE\0"s);
 
     std::string back;
-    ASSERT_TRUE(load_env_image(store, proc.owner(), back));
+    ASSERT_TRUE(load(store, proc.owner(), back));
     EXPECT_EQ(back, image);
 
     // Taking the changes reads them once and removes them with the image.
     EnvChanges taken;
-    ASSERT_TRUE(take_env_changes(store, proc.owner(), taken));
+    ASSERT_TRUE(take(store, proc.owner(), taken));
     ASSERT_EQ(taken.size(), 2u);
     EXPECT_EQ(taken[0].name + "=" + taken[0].value, "A=1");
     EXPECT_TRUE(taken[1].deleted);
     EXPECT_NE(access(path_of(proc.owner()).c_str(), F_OK), 0);
-    EXPECT_FALSE(take_env_changes(store, proc.owner(), taken));
-    EXPECT_FALSE(load_env_image(store, proc.owner(), back));
+    EXPECT_FALSE(take(store, proc.owner(), taken));
+    EXPECT_FALSE(load(store, proc.owner(), back));
 }
 
 // An update sees what is stored and writes back what it leaves; one that
 // declines writes nothing.
 TEST_F(EnvStoreTest, UpdateReadsTheStoredStateUnderItsLock) {
     ASSERT_TRUE(save_env_image(store, proc.owner(), image, {{"A", "1", false}}));
-    std::string why, seen;
+    std::string seen;
     EnvChanges seen_changes;
+    EnvStoreNotes notes;
     ASSERT_TRUE(update_env_store(
         store, proc.owner(),
         [&](std::string& stored, EnvChanges& kept) {
@@ -133,7 +150,7 @@ TEST_F(EnvStoreTest, UpdateReadsTheStoredStateUnderItsLock) {
             seen_changes = kept;
             return false;
         },
-        why));
+        EnvLockWait::UntilFree, notes));
     EXPECT_EQ(seen, image);
     ASSERT_EQ(seen_changes.size(), 1u);
     EXPECT_EQ(seen_changes[0].name, "A");
@@ -145,9 +162,11 @@ TEST_F(EnvStoreTest, UpdateReadsTheStoredStateUnderItsLock) {
             stored.assign(64, 'x');
             return true;
         },
-        why));
+        EnvLockWait::UntilFree, notes));
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].name + ": " + notes[0].reason, folder + ": the block lost its end");
     std::string back;
-    ASSERT_TRUE(load_env_image(store, proc.owner(), back));
+    ASSERT_TRUE(load(store, proc.owner(), back));
     EXPECT_EQ(back, image);
 }
 
@@ -155,7 +174,7 @@ TEST_F(EnvStoreTest, LeftoverTemporaryFileDoesNotBlockSaving) {
     put(".tmp", "junk", 0600);
     ASSERT_TRUE(save_env_image(store, proc.owner(), image));
     std::string back;
-    ASSERT_TRUE(load_env_image(store, proc.owner(), back));
+    ASSERT_TRUE(load(store, proc.owner(), back));
     EXPECT_EQ(back, image);
 }
 
@@ -188,7 +207,7 @@ TEST_F(EnvStoreTest, RefusedFiles) {
         SCOPED_TRACE(c.what);
         c.make();
         std::string got = "untouched";
-        EXPECT_FALSE(load_env_image(store, proc.owner(), got));
+        EXPECT_FALSE(load(store, proc.owner(), got));
         // The target of a link is never touched.
         if (access(outside.c_str(), F_OK) == 0) {
             EXPECT_EQ(dir.read("elsewhere"), image);
@@ -203,7 +222,7 @@ TEST_F(EnvStoreTest, ForeignOwnerRefused) {
     put(env_image_name(proc.owner()), image, 0600);
     ASSERT_EQ(chown(path_of(proc.owner()).c_str(), 54321, 54321), 0);
     std::string got;
-    EXPECT_FALSE(load_env_image(store, proc.owner(), got));
+    EXPECT_FALSE(load(store, proc.owner(), got));
 
     close_env_store(store);
     ASSERT_EQ(chown(folder.c_str(), 54321, 54321), 0);
@@ -239,7 +258,7 @@ TEST_F(EnvStoreTest, ImagesOfEndedOrReusedProcessesAreNeitherReadNorKept) {
     put("notes.txt", "kept", 0600);
 
     std::string got;
-    EXPECT_FALSE(load_env_image(store, proc.owner(), got));
+    EXPECT_FALSE(load(store, proc.owner(), got));
 
     std::string mine = make_env_image("C=3\0"s, "/bin/sh", false, 32);
     ASSERT_TRUE(save_env_image(store, proc.owner(), mine));
@@ -247,8 +266,165 @@ TEST_F(EnvStoreTest, ImagesOfEndedOrReusedProcessesAreNeitherReadNorKept) {
     EXPECT_NE(access(path_of(gone).c_str(), F_OK), 0);
     EXPECT_NE(access((folder + "/" + env_changes_name(gone)).c_str(), F_OK), 0);
     EXPECT_EQ(dir.read("vorel/notes.txt"), "kept");
-    ASSERT_TRUE(load_env_image(store, proc.owner(), got));
+    ASSERT_TRUE(load(store, proc.owner(), got));
     EXPECT_EQ(got, mine);
+}
+
+// Puts failing calls in the store's place while it lives: every read of a
+// file, or the listing of the folder after `entries` entries, fails with
+// EIO.
+class InjectedFault {
+public:
+    InjectedFault() : saved_(env_store_calls) {}
+    ~InjectedFault() { env_store_calls = saved_; }
+    InjectedFault(const InjectedFault&) = delete;
+    InjectedFault& operator=(const InjectedFault&) = delete;
+    void fail_reads() {
+        env_store_calls.read = [](int, void*, std::size_t) -> ssize_t {
+            errno = EIO;
+            return -1;
+        };
+    }
+    void fail_listing_after(int entries) {
+        listed_ = entries;
+        env_store_calls.readdir = [](DIR* d) -> dirent* {
+            if (listed_-- > 0) return ::readdir(d);
+            errno = EIO;
+            return nullptr;
+        };
+    }
+
+private:
+    EnvStoreCalls saved_;
+    static inline int listed_ = 0;
+};
+
+std::string joined(const EnvStoreNotes& notes) {
+    std::string s;
+    for (const EnvStoreNote& n : notes)
+        s += n.name + ": " + n.reason + (n.read_error ? " (read error)\n" : "\n");
+    return s;
+}
+
+// A file that could not be read was taken for a corrupt one: a run
+// replaced it and the shell's helper deleted it, with the changes it held
+// for the shell. A read error is said and the file stays, whoever meets it.
+TEST_F(EnvStoreTest, ReadErrorIsNeverTakenForACorruptFile) {
+    ASSERT_TRUE(save_env_image(store, proc.owner(), image, {{"A", "1", false}}));
+    const std::string image_name = env_image_name(proc.owner());
+    const std::string changes_name = env_changes_name(proc.owner());
+    const std::string eio = ": Input/output error (read error)\n";
+    struct Case {
+        const char* who;
+        std::function<bool(EnvStoreNotes&)> op;  // true: it went on as if all was well
+        std::string said;
+    } cases[] = {
+        {"a run loading the block",
+         [&](EnvStoreNotes& n) {
+             std::string got;
+             return load_env_image(store, proc.owner(), got, n) != EnvLoad::Failed;
+         },
+         folder + "/" + image_name + eio},
+        {"a run saving its changes",
+         [&](EnvStoreNotes& n) {
+             return update_env_store(
+                 store, proc.owner(), [](std::string&, EnvChanges&) { return true; },
+                 EnvLockWait::UntilFree, n);
+         },
+         folder + "/" + image_name + eio + folder + "/" + changes_name + eio},
+        {"the shell's helper taking the changes",
+         [&](EnvStoreNotes& n) {
+             EnvChanges got;
+             return take_env_changes(store, proc.owner(), got, n);
+         },
+         folder + "/" + changes_name + eio},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        EnvStoreNotes notes;
+        {
+            InjectedFault fault;
+            fault.fail_reads();
+            EXPECT_FALSE(c.op(notes));
+        }
+        EXPECT_EQ(joined(notes), c.said);
+        EXPECT_EQ(dir.read("vorel/" + image_name), image);
+        EXPECT_EQ(dir.read("vorel/" + changes_name), "A=1\0"s);
+    }
+    // Once the files read again, the changes reach the shell.
+    EnvChanges taken;
+    ASSERT_TRUE(take(store, proc.owner(), taken));
+    EXPECT_EQ(encode_env_changes(taken), "A=1\0"s);
+}
+
+// A listing of the folder that fails part-way is a read error, never the
+// end of the listing; the changes are stored all the same (the listing only
+// finds the images of ended processes), and the sweep happens on a later
+// save.
+TEST_F(EnvStoreTest, FailingListingIsAReadErrorNotItsEnd) {
+    const EnvOwner gone{4194305, 1};
+    put(env_image_name(gone), image, 0600);
+    for (int entries : {0, 1}) {
+        SCOPED_TRACE(entries);
+        EnvStoreNotes notes;
+        {
+            InjectedFault fault;
+            fault.fail_listing_after(entries);
+            EXPECT_TRUE(update_env_store(
+                store, proc.owner(), [&](std::string& stored, EnvChanges&) {
+                    stored = image;
+                    return true;
+                },
+                EnvLockWait::UntilFree, notes));
+        }
+        EXPECT_EQ(joined(notes), folder + ": Input/output error (read error)\n");
+        std::string got;
+        EXPECT_TRUE(load(store, proc.owner(), got));
+    }
+    ASSERT_TRUE(save_env_image(store, proc.owner(), image));
+    EXPECT_NE(access(path_of(gone).c_str(), F_OK), 0);
+}
+
+// Runs meet the same read errors as the end of every read error of the
+// program: "vorel: NAME: REASON" and status 1. The run is this test's own
+// child, and its block the only one it edits.
+TEST(EnvRunReadError, EndsWithTheMessageAndStatus1) {
+    auto escaped = [](const std::string& text) {
+        std::string re;
+        for (char c : text) {
+            if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) re += '\\';
+            re += c;
+        }
+        return re;
+    };
+    TempDir dir;
+    const std::string folder = dir.file("vorel");
+    auto run = [&](bool fail_listing) {
+        setenv("XDG_RUNTIME_DIR", dir.path.c_str(), 1);
+        EnvSettings s;
+        s.active = true;
+        s.values = {1};
+        EnvState st;
+        InjectedFault fault;
+        if (!fail_listing) {
+            // A stored image of this process's block that cannot be read.
+            ProcInfo self;
+            EnvStore store;
+            if (!read_proc_info(0, self) || !open_env_store(store, folder, true) ||
+                !save_env_image(store, {self.pid, self.start}, make_env_image("", "P", false, 64)))
+                _exit(3);
+            fault.fail_reads();
+        }
+        prepare_env(s, st);
+        env_edit_line(s, st, "VOREL_T=1", standard_output());
+        if (fail_listing) fault.fail_listing_after(0);
+        finish_env(s, st);
+        _exit(0);
+    };
+    EXPECT_EXIT(run(true), ::testing::ExitedWithCode(1),
+                "^vorel: " + escaped(folder) + ": Input/output error\n$");
+    EXPECT_EXIT(run(false), ::testing::ExitedWithCode(1),
+                "^vorel: " + escaped(folder) + "/[0-9]+-[0-9]+: Input/output error\n$");
 }
 
 TEST(EnvImageCheck, Validity) {
@@ -261,7 +437,9 @@ TEST(EnvImageCheck, Validity) {
 
 // The helper of the shell integration, run as the program: it prints the
 // stored changes, and only those (never what the image or its own
-// environment holds), for names a shell can take, and removes them.
+// environment holds), for names a shell can take, and removes them. Each
+// other name is said on the error stream, never dropped without a word,
+// with the bytes that would act on a terminal written as \ooo.
 TEST(EnvPending, PrintsTheStoredChangesOnlyAndRemovesThem) {
     TempDir dir;
     OwnerProcess proc;
@@ -281,18 +459,28 @@ TEST(EnvPending, PrintsTheStoredChangesOnlyAndRemovesThem) {
                                 {"VOREL_T_DROPPED", "", true},
                                 {"BAD-NAME", "1", false},
                                 {"1X", "2", false},
-                                {"_", "ignored", false}};
+                                {"CAF\xc3\xa9", "3", false},
+                                {"ESC\x1b[2J", "", true},
+                                {"C1\xc2\x9b\xff\\", "4", false},
+                                {"_", "the shell's to refuse", false}};
     ASSERT_TRUE(save_env_image(store, proc.owner(), image, changes));
 
     RunOutput r = run_vorel({"--env-pending=" + std::to_string(proc.owner().pid)}, opt);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "VOREL_T_CHANGED=new $(x) `y`\0VOREL_T_NEW=\n2\0VOREL_T_DROPPED\0"s);
+    EXPECT_EQ(r.out,
+              "VOREL_T_CHANGED=new $(x) `y`\0VOREL_T_NEW=\n2\0VOREL_T_DROPPED\0"
+              "_=the shell's to refuse\0"s);
+    const std::string not_applied = ": not a valid shell variable name, not applied\n";
+    EXPECT_EQ(r.err, "vorel: BAD-NAME" + not_applied + "vorel: 1X" + not_applied +
+                         "vorel: CAF\xc3\xa9" + not_applied + "vorel: ESC\\033[2J" + not_applied +
+                         "vorel: C1\\302\\233\\377\\134" + not_applied);
     std::string got;
-    EXPECT_FALSE(load_env_image(store, proc.owner(), got));
+    EXPECT_FALSE(load(store, proc.owner(), got));
 
     r = run_vorel({"--env-pending=" + std::to_string(proc.owner().pid)}, opt);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
     close_env_store(store);
 }
 

@@ -86,6 +86,33 @@ pid_t wait_for_child(pid_t parent, int timeout_ms) {
     return -1;
 }
 
+bool wait_lock_waiter(pid_t pid, int timeout_ms) {
+    const std::string who = " " + std::to_string(pid) + " ";
+    for (int waited = 0; waited < timeout_ms; ++waited) {
+        if (FILE* f = std::fopen("/proc/locks", "r")) {
+            char line[256];
+            bool found = false;
+            while (!found && std::fgets(line, sizeof line, f)) {
+                const std::string l = line;
+                found = l.find(" -> ") != std::string::npos && l.find(who) != std::string::npos;
+            }
+            std::fclose(f);
+            if (found) return true;
+        }
+        nap_ms(1);
+    }
+    return false;
+}
+
+bool wait_ended(pid_t pid, int timeout_ms) {
+    for (int waited = 0; waited < timeout_ms; ++waited) {
+        const char state = state_of(pid);
+        if (state == 0 || state == 'Z') return true;
+        nap_ms(1);
+    }
+    return false;
+}
+
 bool wait_file_size(const std::string& path, long long bytes, int timeout_ms) {
     for (int waited = 0; waited < timeout_ms; ++waited) {
         struct stat st;

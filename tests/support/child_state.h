@@ -15,6 +15,12 @@ bool wait_stopped(pid_t pid, int timeout_ms = 10000);
 // The first child process of `parent` (a shell's command); -1 when none
 // came in time.
 pid_t wait_for_child(pid_t parent, int timeout_ms = 10000);
+// The process waits for a file lock that another holds (/proc/locks lists
+// it as a waiter, "-> FLOCK ... PID ...").
+bool wait_lock_waiter(pid_t pid, int timeout_ms = 10000);
+// The process has ended (it is gone, or a zombie its parent has not reaped
+// yet), when it is not the caller's own child.
+bool wait_ended(pid_t pid, int timeout_ms = 10000);
 // The file has at least `bytes` bytes.
 bool wait_file_size(const std::string& path, long long bytes, int timeout_ms = 10000);
 // Waits up to `timeout_ms` for the child to end and reaps it; a child still
