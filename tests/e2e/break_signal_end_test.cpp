@@ -130,7 +130,9 @@ TEST_P(BreakCleanUp, ASecondBreakEndsAWaitForTheStoreAtOnce) {
         lock = ::open(dir.file("vorel").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_EQ(::flock(lock, LOCK_EX), 0);
         ::kill(pid, SIGINT);
-        EXPECT_TRUE(wait_in_syscall(pid, SYS_flock)) << "the clean-up did not wait for the lock";
+        // The clean-up asks for the lock without blocking and naps between
+        // tries, so that it can give up in time.
+        EXPECT_TRUE(wait_in_syscall(pid, SYS_clock_nanosleep)) << "the clean-up did not wait for the lock";
         ::kill(pid, SIGINT);
     };
     const BoundedResult r = run_bounded(with({"-=1", "-X1"}, c.code), o);
