@@ -36,12 +36,17 @@ step_done() {  # name
 # moment, so such a test fails the run only when it fails twice in a row.
 # Every other test must pass the first time.
 timed='TerminalHint|TypedKey|ScriptAfterASignal|BreakCleanUp|BreakOrEndingSignal|TypedAhead|DocsCompletionShell|ZshCompletion|KeyMenuCountsDown|NoTerminal|ScreenCountdown|ScreenHeaders|Sound[.]|TerminalBreak|TerminalKeys|TerminalScreen|BreakOnStandardInput|BreakWhile|BreakAtEndOfInput|InteractiveShell'
+# The other tests wait on their child processes much of the time, so twice
+# as many run at once as there are cores.
 run_tests() {  # build folder
-    ctest --test-dir "$1" --output-on-failure -j "$jobs" -E "$timed"
+    ctest --test-dir "$1" --output-on-failure -j "$((jobs * 2))" -E "$timed"
     ctest --test-dir "$1" --output-on-failure -j "$jobs" -R "$timed" --repeat until-pass:2
 }
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Line tables are all the debug information a failing test's backtrace
+# needs; full debug information costs the test builds a quarter of their
+# compile time.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 cmake --build build
 step_done "plain build"
 run_tests build
@@ -54,7 +59,7 @@ cmake -S . -B build-layers -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOREL_LAYER_CHE
 cmake --build build-layers --target vorel_cli
 step_done "layer check build"
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVOREL_SANITIZE=ON
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVOREL_SANITIZE=ON "-DCMAKE_CXX_FLAGS_DEBUG=-g1"
 cmake --build build-sanitize
 step_done "sanitizer build"
 (
