@@ -92,7 +92,11 @@ struct StageList {
             return size;
         } else {
             using T = std::tuple_element_t<I, std::tuple<Stages...>>;
-            if (T::run(std::get<I>(s.each), std::get<I>(st.each), line, ev) == Pass::Drop) return I;
+            // An inactive stage passes the line unchanged; asking here saves
+            // the call for every line.
+            if (T::active(std::get<I>(s.each)) &&
+                T::run(std::get<I>(s.each), std::get<I>(st.each), line, ev) == Pass::Drop)
+                return I;
             return run_from<I + 1>(s, st, line, ev);
         }
     }
