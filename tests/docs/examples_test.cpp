@@ -1,24 +1,30 @@
-// Runs every example of README.md and of the manual page man/vorel.1 with the
-// built vorel first in PATH and compares what it prints with the output the
-// document shows beside it.
+// Runs every example of README.md, of the pages of docs/ and of the manual
+// page man/vorel.1 with the built vorel first in PATH and compares what it
+// prints with the output the document shows beside it.
 //
-// README.md: in the sections "## A short tour" and "## Where vorel differs
-// from the standard tools", every ```sh or ```bash block is a command and the
-// next ```text block is its output. man/vorel.1: in the sections WHERE VOREL
-// DIFFERS FROM THE STANDARD TOOLS and EXAMPLES, every .EX block is a
-// transcript: a line "$ command", then the lines of its output. Examples
-// that use the shell integration source it where it is installed (the
-// README names /usr/local/share and /usr/share, the manual its own prefix),
-// which is run as the script of the source tree.
+// Markdown documents (the README and docs/*.md, listed below with the
+// sections that hold their examples): in those sections every ```sh or
+// ```bash block is a command and the next ```text block is its output; any
+// other fenced block there is an error. Every docs/*.md page is either
+// listed or named as a page without examples, so a new page cannot go
+// unrun. man/vorel.1: in the sections WHERE VOREL DIFFERS FROM THE
+// STANDARD TOOLS and EXAMPLES, every .EX block is a transcript: a line
+// "$ command", then the lines of its output. Examples that use the shell
+// integration source it where it is installed (the Markdown documents name
+// /usr/local/share and /usr/share, the manual its own prefix), which is run
+// as the script of the source tree.
 //
-// The examples of one document run in order in one bash process, in one
-// scratch folder, in a new session without a controlling terminal (a key read
-// waits for its timeout and takes the default key) but with a terminal as
-// standard input, like a reader following along at a prompt.
+// The examples of one document run in order in one bash process, in a
+// scratch folder of their own, in a new session without a controlling
+// terminal (a key read waits for its timeout and takes the default key) but
+// with a terminal as standard input, like a reader following along at a
+// prompt.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -37,41 +43,66 @@ const char* const installed_integrations[] = {
     "@CMAKE_INSTALL_FULL_DATADIR@/vorel/vorel-env.sh",
 };
 
-// The sections whose examples are run, as their headings read.
-bool readme_runs(const std::string& heading) {
-    return heading == "## A short tour" ||
-           heading == "## Where vorel differs from the standard tools";
-}
+// The Markdown documents whose examples are run, with the headings of the
+// sections that hold them ("" for the whole document). Each named section
+// must hold an example, so a heading that is renamed cannot drop its
+// examples quietly.
+struct Document {
+    const char* path;  // from the source folder
+    std::vector<std::string> sections;
+};
+const Document documents[] = {
+    {"README.md", {"## A short tour", "## The order of the stages", "## Traps"}},
+    {"docs/tour.md", {""}},
+    {"docs/exit-status.md", {""}},
+    {"docs/environment.md", {""}},
+    {"docs/differences.md", {""}},
+};
+// The pages of docs/ whose command blocks are instructions (installing,
+// building, measuring), not examples with an output.
+const char* const pages_without_examples[] = {
+    "docs/install.md", "docs/performance.md", "docs/testing.md",
+    "docs/bench.md",   "docs/design.md",
+};
+
 bool man_runs(const std::string& heading) {
     return heading == ".SH EXAMPLES" || heading == ".SH WHERE VOREL DIFFERS FROM THE STANDARD TOOLS";
 }
 const char separator = '\036';  // between the outputs of two examples
 
 struct Example {
-    std::string where;  // file:line, for messages
+    std::string where;    // file:line, for messages
+    std::string section;  // the heading it stands under ("" before any)
     std::string command;
     std::string expected;
 };
 
-std::vector<Example> readme_examples(const std::string& text) {
+// The examples of a Markdown document in the given sections ({""}: all).
+std::vector<Example> markdown_examples(const std::string& text, const std::string& name,
+                                       const std::vector<std::string>& sections) {
+    const bool whole = sections.size() == 1 && sections[0].empty();
     std::vector<Example> examples;
     std::vector<std::string> lines = docs::split_lines(text);
-    bool in_tour = false;
+    std::string heading;
+    bool runs = whole;
     bool pending = false;
     Example current;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        if (line.rfind("## ", 0) == 0) in_tour = readme_runs(line);
+        if (line.rfind("## ", 0) == 0) {
+            heading = line;
+            runs = whole || std::find(sections.begin(), sections.end(), line) != sections.end();
+        }
         if (line.rfind("```", 0) != 0) continue;
         std::string fence = line.substr(3);
         std::size_t first = i + 1;
         std::string body;
         for (++i; i < lines.size() && lines[i] != "```"; ++i) body += lines[i] + "\n";
-        if (!in_tour) continue;
-        std::string where = "README.md:" + std::to_string(first);
+        if (!runs) continue;
+        std::string where = name + ":" + std::to_string(first);
         if (fence == "sh" || fence == "bash") {
             if (pending) ADD_FAILURE() << current.where << ": command block without output";
-            current = Example{where, body, ""};
+            current = Example{where, heading, body, ""};
             pending = true;
         } else if (fence == "text") {
             if (!pending) {
@@ -86,6 +117,11 @@ std::vector<Example> readme_examples(const std::string& text) {
         }
     }
     if (pending) ADD_FAILURE() << current.where << ": command block without output";
+    if (!whole)
+        for (const std::string& section : sections)
+            if (std::none_of(examples.begin(), examples.end(),
+                             [&](const Example& e) { return e.section == section; }))
+                ADD_FAILURE() << name << ": no example in the section \"" << section << "\"";
     return examples;
 }
 
@@ -105,7 +141,7 @@ std::vector<Example> man_examples(const std::string& text) {
             std::string plain = docs::roff_unescape(lines[i], error);
             if (!error.empty()) ADD_FAILURE() << where << ": " << error;
             if (plain.rfind("$ ", 0) == 0) {
-                examples.push_back(Example{where, plain.substr(2) + "\n", ""});
+                examples.push_back(Example{where, "", plain.substr(2) + "\n", ""});
                 have_command = true;
             } else if (!have_command) {
                 ADD_FAILURE() << where << ": example output before any \"$ \" command";
@@ -169,8 +205,46 @@ void run_examples(const std::vector<Example>& examples) {
             << examples[k].where << ": the output of\n" << examples[k].command;
 }
 
-TEST(DocsExamples, ReadmeTour) {
-    run_examples(readme_examples(docs::read_file(docs::source_dir() / "README.md")));
+class DocsDocumentExamples : public ::testing::TestWithParam<Document> {};
+
+TEST_P(DocsDocumentExamples, RunAsShown) {
+    const Document& d = GetParam();
+    std::string text = docs::read_file(docs::source_dir() / d.path);
+    ASSERT_FALSE(text.empty()) << d.path;
+    run_examples(markdown_examples(text, d.path, d.sections));
+}
+
+INSTANTIATE_TEST_SUITE_P(Docs, DocsDocumentExamples, ::testing::ValuesIn(documents),
+                         [](const ::testing::TestParamInfo<Document>& info) {
+                             std::string name = info.param.path;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+// A page of docs/ with a command block is either run or known to hold only
+// instructions; a page that is neither would keep examples nobody checks.
+TEST(DocsExamples, EveryPageWithCommandsIsAccountedFor) {
+    std::vector<std::string> known;
+    for (const Document& d : documents) known.push_back(d.path);
+    for (const char* p : pages_without_examples) known.push_back(p);
+    std::size_t pages = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(docs::source_dir() / "docs")) {
+        if (e.path().extension() != ".md") continue;
+        ++pages;
+        std::string name = "docs/" + e.path().filename().string();
+        std::string text = docs::read_file(e.path());
+        bool commands = text.find("```sh\n") != std::string::npos ||
+                        text.find("```bash\n") != std::string::npos;
+        if (commands)
+            EXPECT_NE(std::find(known.begin(), known.end(), name), known.end())
+                << name << " holds command blocks but is neither run nor listed as a page "
+                   "without examples";
+    }
+    EXPECT_GT(pages, 0u);
+    // Every listed page exists.
+    for (const std::string& name : known)
+        EXPECT_TRUE(fs::exists(docs::source_dir() / name)) << name;
 }
 
 TEST(DocsExamples, ManualPage) {
@@ -189,6 +263,10 @@ TEST(DocsExamples, MalformedDocumentsAreReported) {
         {"readme command without output", false,
          "## A short tour\n```sh\nvorel -h\n```\n### Next\n```sh\nvorel\n```\n```text\n```\n"},
         {"readme output without command", false, "## A short tour\n```text\nx\n```\n"},
+        {"readme other block among examples", false,
+         "## A short tour\n```\nplain\n```\n```sh\nvorel\n```\n```text\n```\n"},
+        {"readme run section without examples", false,
+         "## A short tour\nNothing to run.\n## Install\n```sh\nmake\n```\n```text\n```\n"},
         {"man output before command", true, ".SH EXAMPLES\n.EX\nx\n$ vorel\n.EE\n"},
         {"man unknown escape", true, ".SH EXAMPLES\n.EX\n$ vorel \\fBx\n.EE\n"},
     };
@@ -199,12 +277,24 @@ TEST(DocsExamples, MalformedDocumentsAreReported) {
                 ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
                 &failures);
             if (c.manual) man_examples(c.text);
-            else readme_examples(c.text);
+            else markdown_examples(c.text, "README.md", {"## A short tour"});
         }
         EXPECT_GT(failures.size(), 0) << c.name;
     }
     // Well-formed input outside the example sections is not run.
-    EXPECT_TRUE(readme_examples("## Install\n```sh\nmake install\n```\n").empty());
+    std::vector<Example> tour = markdown_examples(
+        "## Install\n```sh\nmake install\n```\n## Tour\n```sh\nvorel\n```\n```text\n```\n",
+        "README.md", {"## Tour"});
+    ASSERT_EQ(tour.size(), 1u);
+    EXPECT_EQ(tour[0].command, "vorel\n");
+    // A whole page runs every section, the ones before any heading too.
+    std::vector<Example> page = markdown_examples(
+        "# Page\n```sh\necho a\n```\n```text\na\n```\n## Part\n```bash\necho b\n```\n```text\nb\n```\n",
+        "docs/page.md", {""});
+    ASSERT_EQ(page.size(), 2u);
+    EXPECT_EQ(page[0].command, "echo a\n");
+    EXPECT_EQ(page[1].expected, "b\n");
+    EXPECT_EQ(page[1].section, "## Part");
     std::vector<Example> man = man_examples(
         ".SH NOTES\n.EX\n\\&. x\n.EE\n.SH EXAMPLES\n"
         ".EX\n$ printf \\(aq\\-a\\e\\(aq\nout\n$ true\n.EE\n");

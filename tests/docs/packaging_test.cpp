@@ -1,6 +1,7 @@
-// Installation and the Debian package: `cmake --install` puts the program,
-// its manual page, the completions, the shell integration, the licence and
-// the examples in the places that the README's table names, and `cpack -G
+// Installation and the Debian package: `cmake --install --strip` puts the
+// program (without its debug information), its manual page, the
+// completions, the shell integration, the licence and the examples in the
+// places that the table of docs/install.md names, and `cpack -G
 // DEB` builds a package that unpacks (into a scratch root, never onto the
 // machine) to a vorel that runs. The installed manual names the files of
 // its own prefix.
@@ -48,15 +49,15 @@ std::string replace_all(std::string text, const std::string& from, const std::st
     return text;
 }
 
-// The install table of the README: for each file, its place under
+// The install table of docs/install.md: for each file, its place under
 // /usr/local and in the Debian package.
-std::vector<std::pair<std::string, std::string>> readme_install_places() {
+std::vector<std::pair<std::string, std::string>> documented_install_places() {
     std::vector<std::pair<std::string, std::string>> places;
     std::vector<std::string> lines =
-        docs::split_lines(docs::read_file(docs::source_dir() / "README.md"));
+        docs::split_lines(docs::read_file(docs::source_dir() / "docs" / "install.md"));
     bool inside = false;
     for (const std::string& line : lines) {
-        if (line.rfind("## ", 0) == 0) inside = line == "## Install";
+        if (line.rfind("## ", 0) == 0) inside = line == "## Where the files land";
         std::vector<std::string> cells = docs::table_cells(line);
         if (!inside || cells.size() != 3) continue;
         std::string local = docs::code_span(cells[1]), debian = docs::code_span(cells[2]);
@@ -115,22 +116,43 @@ void expect_installed_tree(const fs::path& root, const std::string& prefix, Kind
     }
     EXPECT_FALSE(fs::exists(root / other_zsh_dir)) << other_zsh_dir;
 
-    // The README says where each file lands.
-    std::vector<std::pair<std::string, std::string>> places = readme_install_places();
-    EXPECT_GE(places.size(), 7u) << "the README's install table lost its rows";
+    // docs/install.md says where each file lands.
+    std::vector<std::pair<std::string, std::string>> places = documented_install_places();
+    EXPECT_GE(places.size(), 7u) << "the install table of docs/install.md lost its rows";
     for (const auto& [local, debian] : places) {
         std::string named = kind == Kind::Local ? local.substr(std::string("/usr/local").size())
                                                 : debian.substr(std::string("/usr").size());
-        EXPECT_TRUE(fs::exists(root.string() + named)) << "the README names " << named;
+        EXPECT_TRUE(fs::exists(root.string() + named)) << "docs/install.md names " << named;
     }
 }
 
+// True when the ELF file holds a section of debug information: its name
+// stands in the section names' table, which `strip` rewrites without it.
+bool has_debug_info(const fs::path& binary) {
+    return docs::read_file(binary).find(".debug_info") != std::string::npos;
+}
+
+// The install that the README and docs/install.md give.
 TEST(DocsPackaging, InstallPutsEveryFileInItsPlace) {
     TempDir dir;
-    docs::CommandResult r = docs::run_tool(
-        {VOREL_CMAKE_COMMAND, "--install", VOREL_BUILD_DIR, "--prefix", dir.file("p")});
+    docs::CommandResult r = docs::run_tool({VOREL_CMAKE_COMMAND, "--install", VOREL_BUILD_DIR,
+                                            "--strip", "--prefix", dir.file("p")});
     ASSERT_EQ(r.status, 0) << r.out;
     expect_installed_tree(dir.file("p"), dir.file("p"), Kind::Local);
+    EXPECT_FALSE(has_debug_info(fs::path(dir.file("p")) / "bin" / "vorel"))
+        << "`cmake --install --strip` left the debug information in the program";
+}
+
+// The commands of the documents: the README installs stripped, and so does
+// docs/install.md.
+TEST(DocsPackaging, DocumentsInstallStripped) {
+    for (const char* doc : {"README.md", "docs/install.md"}) {
+        std::string text = docs::read_file(docs::source_dir() / doc);
+        EXPECT_NE(text.find("\ncmake --install build --strip\n"), std::string::npos)
+            << doc << " does not give `cmake --install build --strip`";
+        EXPECT_NE(text.find("`bash-completion` package"), std::string::npos)
+            << doc << " does not say that bash completion needs the bash-completion package";
+    }
 }
 
 TEST(DocsPackaging, DebianPackageUnpacksAndRuns) {
