@@ -51,6 +51,9 @@ struct Document {
     const char* path;  // from the source folder
     std::vector<std::string> sections;
 };
+// For the test's name in messages.
+void PrintTo(const Document& d, std::ostream* os) { *os << d.path; }
+
 const Document documents[] = {
     {"README.md", {"## A short tour", "## The order of the stages", "## Traps"}},
     {"docs/tour.md", {""}},
@@ -236,10 +239,10 @@ TEST(DocsExamples, EveryPageWithCommandsIsAccountedFor) {
         std::string text = docs::read_file(e.path());
         bool commands = text.find("```sh\n") != std::string::npos ||
                         text.find("```bash\n") != std::string::npos;
-        if (commands)
-            EXPECT_NE(std::find(known.begin(), known.end(), name), known.end())
-                << name << " holds command blocks but is neither run nor listed as a page "
-                   "without examples";
+        bool listed = std::find(known.begin(), known.end(), name) != known.end();
+        EXPECT_TRUE(listed || !commands)
+            << name << " holds command blocks but is neither run nor listed as a page "
+               "without examples";
     }
     EXPECT_GT(pages, 0u);
     // Every listed page exists.

@@ -107,6 +107,8 @@ void expect_installed_tree(const fs::path& root, const std::string& prefix, Kind
         {"share/vorel/vorel-env.sh", "scripts/vorel-env.sh"},
         {"share/doc/vorel/copyright", "LICENSE"},
         {"share/doc/vorel/examples/triage.sh", "examples/triage.sh"},
+        {"share/doc/vorel/README.md", "README.md"},
+        {"share/doc/vorel/docs/tour.md", "docs/tour.md"},
     };
     for (const Copy& c : copies) {
         ASSERT_TRUE(fs::exists(root / c.installed)) << c.installed;

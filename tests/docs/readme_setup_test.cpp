@@ -77,9 +77,13 @@ TEST(DocsReadmeSetUp, FirstCommandBuildsTheProgramAloneAndRunsIt) {
     // The test command installs at least what the set-up command does.
     std::vector<std::string> tested = test_script_packages();
     ASSERT_FALSE(tested.empty()) << "no packages=\"...\" line in scripts/test.sh";
-    for (const std::string& p : words(steps[1].substr(install.size())))
-        EXPECT_NE(std::find(tested.begin(), tested.end(), p), tested.end())
-            << p << " is installed by the README's set-up but not by scripts/test.sh";
+    for (const std::string& step : steps) {
+        if (step.rfind("apt-get install", 0) != 0) continue;
+        for (const std::string& p : words(step.substr(std::string("apt-get install").size())))
+            EXPECT_TRUE(p.rfind('-', 0) == 0 ||
+                        std::find(tested.begin(), tested.end(), p) != tested.end())
+                << p << " is installed by the README's set-up but not by scripts/test.sh";
+    }
 
     EXPECT_NE(std::find(steps.begin(), steps.end(), "cmake -S . -B build -G Ninja"), steps.end())
         << command;
