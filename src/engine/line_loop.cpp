@@ -4,6 +4,7 @@
 
 #include "engine/fast_path.h"
 #include "engine/terminal_hint.h"
+#include "engine/walk_ahead.h"
 #include "inputs/open_failure.h"
 #include "io/break_flag.h"
 #include "io/line_reader.h"
@@ -120,6 +121,7 @@ void line_loop(Run& r) {
 void walk_inputs(Run& r) {
     const LoopSettings& L = r.s.loop;
     bool first_entry = true;
+    WalkAhead ahead(r);
     while (!r.inputs.names.empty() && !r.stop_run) {
         // A walk may pass many entries that open no input.
         check_break();
@@ -128,6 +130,7 @@ void walk_inputs(Run& r) {
         r.c.lines_in_file = 0;
         r.c.lines_out_file = 0;
 
+        walk_ahead_step(ahead);
         OpenResult opened = open_input(r.inputs, r.current, r.ev);
         if (opened == OpenResult::NoFile && r.current.open_error != 0 && !r.routing.warnings_off)
             tell_open_failure(r.current.given_name, r.current.open_error);

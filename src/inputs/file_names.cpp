@@ -268,7 +268,7 @@ bool list_directory(const std::string& dir, DirListing& out, bool listed, int* e
         }
         struct Keyed {
             std::string upper, name;  // sorted by the first, ties by the second
-            bool folder;
+            bool folder, regular;
             uint64_t inode;
             bool operator<(const Keyed& o) const { return upper != o.upper ? upper < o.upper : name < o.name; }
         };
@@ -277,7 +277,7 @@ bool list_directory(const std::string& dir, DirListing& out, bool listed, int* e
             check_break();  // a folder may be large
             std::string_view n(e->d_name);
             if (n == "." || n == "..") continue;
-            keyed.push_back(Keyed{upper_ascii(n), std::string(n), e->d_type == DT_DIR, e->d_ino});
+            keyed.push_back(Keyed{upper_ascii(n), std::string(n), e->d_type == DT_DIR, e->d_type == DT_REG, e->d_ino});
         }
         ::closedir(d);
         std::sort(keyed.begin(), keyed.end());
@@ -286,10 +286,12 @@ bool list_directory(const std::string& dir, DirListing& out, bool listed, int* e
         out.entries.clear();
         out.entries.reserve(keyed.size());
         out.folders.assign(keyed.size(), false);
+        out.regular.assign(keyed.size(), false);
         out.inodes.assign(keyed.size(), 0);
         for (std::size_t i = 0; i < keyed.size(); ++i) {
             out.entries.push_back(std::move(keyed[i].name));
             out.folders[i] = keyed[i].folder;
+            out.regular[i] = keyed[i].regular;
             out.inodes[i] = keyed[i].inode;
         }
         return true;

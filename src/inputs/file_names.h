@@ -78,6 +78,9 @@ struct DirListing {
     // file system that does not say, leaves it false): such a name need not
     // be tried as a file, which would only open the folder to learn that.
     std::vector<bool> folders;
+    // regular[i]: the listing says entry i is a regular file itself (not a
+    // link to one): opening it cannot wait or act as a FIFO or device does.
+    std::vector<bool> regular;
     std::vector<uint64_t> inodes;  // inodes[i]: entry i's inode as the listing gives it
 };
 // False when `dir` (found case-insensitively like a file, or by this

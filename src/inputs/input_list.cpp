@@ -61,7 +61,8 @@ bool walk_listing(std::vector<WalkedDirectory>& walked, const InputEntry& entry,
     found.reserve(listing.entries.size());
     for (std::size_t i = 0; i < listing.entries.size(); ++i)
         if (own.empty() || !lists_own_file(listing, i, own))
-            found.push_back(InputEntry{listing.path + listing.entries[i], -1, listing.folders[i]});
+            found.push_back(InputEntry{listing.path + listing.entries[i], -1, listing.folders[i],
+                                       listing.regular[i]});
     if (found.empty()) return false;
     if (on_walked_path(walked, entry.walk_parent, listing.id)) return false;
     const int self = static_cast<int>(walked.size());
@@ -83,6 +84,21 @@ bool walk_into(InputList& list, const InputEntry& entry, int& error) {
 bool walked_into(const InputList& list, const InputEntry& entry, const std::string& upper) {
     return list.walk_directories && !names_no_file(entry.name) &&
            passes_directory_test(list.masks, upper) && !matches_any_exclude(list.masks, upper);
+}
+
+// The file of `entry` as a worker read it ahead, when it did: the input
+// stands as if opened and read now. A file the run writes as it goes is
+// opened at its turn like any that was not read ahead.
+bool take_read_ahead(InputList& list, const InputEntry& entry, TextInput& file, FileId& id) {
+    AheadFile got;
+    if (!list.ahead || !read_ahead_take(*list.ahead, entry.ahead, got)) return false;
+    const bool usable = !is_own_file(list.read_at_turn, got.id);
+    if (usable) {
+        attach_whole_file(file, entry.name, got.bytes, got.size, got.id);
+        id = got.id;
+    }
+    read_ahead_release(*list.ahead, entry.ahead);
+    return usable;
 }
 
 }  // namespace
@@ -182,6 +198,7 @@ OpenResult open_input(InputList& list, CurrentInput& current, Events& ev) {
         const bool listed = entry.walk_parent >= 0;
         FileId id;
         if (listed && entry.folder) error = EISDIR;
+        else if (entry.ahead > 0 && take_read_ahead(list, entry, current.file, id)) opened = true;
         else opened = open_read_file(current.file, entry.name, &id, listed, nullptr, &error);
         // The run's own new file did not exist before the run: it is a name
         // that finds no file.

@@ -9,6 +9,7 @@
 
 #include "stages/events.h"
 #include "io/line_reader.h"
+#include "io/read_ahead.h"
 #include "options/option_store.h"
 #include "inputs/file_names.h"
 #include "inputs/name_masks.h"
@@ -17,6 +18,10 @@ struct InputEntry {
     std::string name;       // as written, or as the folder listed it
     int walk_parent = -1;   // the walked directory it came from (index in `walked`)
     bool folder = false;    // the listing that gave it said it is a folder
+    bool regular = false;   // the listing said it is a regular file (not a link)
+    // Reading ahead (inputs/read_ahead_feed.h): 0 not looked at yet, -1 read
+    // at its turn, else its ticket in the list's pool.
+    int ahead = 0;
 };
 
 // A directory the walk went into, linked to the one it was found in. The
@@ -37,6 +42,12 @@ struct InputList {
     // the temporary file of an in-place rewrite): never an input. A walk
     // leaves them out without a trace; a name that finds one has no file.
     std::vector<FileId> own_files;
+    // Where names that a listing gave are read ahead of their turn (none:
+    // every file is read at its turn), and the files that are read at their
+    // turn all the same (the files the run writes as it goes: only what they
+    // held before the run is read, see stop_at_own_output).
+    ReadAheadPool* ahead = nullptr;
+    std::vector<FileId> read_at_turn;
 };
 
 InputList build_input_list(const OptionLists& lists, const OptList& shorthand);

@@ -15,6 +15,7 @@
 #include "io/counted_alloc.h"
 #include "io/cpu_features.h"
 #include "io/file_errors.h"
+#include "io/read_ahead.h"
 #include "io/sys_io.h"
 
 namespace {
@@ -34,6 +35,8 @@ static_assert(first_read_size << ramp_steps == stream_buffer_size);
 // taken whole before the next read).
 constexpr std::size_t carry_room = 32 * 1024;
 static_assert(carry_room >= 32767);
+// A file read ahead of its turn fits where the reads land.
+static_assert(read_ahead_file_bytes <= stream_buffer_size);
 constexpr std::size_t buffer_alignment = 4096;
 
 constexpr std::size_t buffer_bytes = carry_room + stream_buffer_size;
@@ -251,6 +254,25 @@ bool open_text_file(TextInput& in, const char* path) {
     attach_text_input(in, fd, true);
     in.name = path;
     return true;
+}
+
+void attach_whole_file(TextInput& in, const std::string& name, const char* bytes, std::size_t size,
+                       const FileId& id) {
+    attach_text_input(in, -1, false);
+    in.name = name;
+    in.never_waits = true;
+    if (size > 0) in.known_size = in.expected_bytes = size;
+    in.regular_file = id;
+    // As fill leaves a fresh input after its reads: the bytes where reads
+    // land, text mode applied, nothing more to come.
+    in.pos = in.end = carry_room;
+    std::memcpy(in.buf + carry_room, bytes, size);
+    bool ctrl_z = false;
+    in.end = text_mode(in.buf, carry_room, carry_room + size, ctrl_z);
+    in.bytes_read = size;
+    in.read_budget -= size;
+    in.reads_made = 2 * ramp_steps;
+    in.at_eof = true;
 }
 
 // The buffer comes with the first read (ensure_buffer in read_line and

@@ -59,6 +59,13 @@ bool in_is_terminal(const TextInput& in);
 // Opens a file for reading (named `path` in messages); false when it cannot
 // be opened.
 bool open_text_file(TextInput& in, const char* path);
+// Gives the input the whole of a regular file that was read ahead of its
+// turn (io/read_ahead.h): `bytes` from its start to its end, as the reads
+// gave them. The input then stands as an opened file that has been read to
+// its end; its lines come from its own buffer (the bytes are copied), and no
+// descriptor is left to it.
+void attach_whole_file(TextInput& in, const std::string& name, const char* bytes, std::size_t size,
+                       const FileId& id);
 void close_text_input(TextInput& in);
 
 // The next line, or false at the end of the input. A read that has to wait

@@ -1,0 +1,252 @@
+#include "io/read_ahead.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int most_jobs = 64;
+
+// A slot passes Free -> Queued (the run's thread) -> Working (a worker) ->
+// Done (the worker) -> Free (the run's thread); or Queued -> Dropped (the
+// run's thread took the file back) -> Free (the worker that meets it).
+enum SlotState : int { Free, Queued, Working, Done, Dropped };
+
+struct Slot {
+    std::atomic<int> state{Free};
+    // Set by the run's thread while the slot is Free.
+    std::string path;
+    bool regular = false;
+    char* buf = nullptr;
+    // What the worker found, valid once Done.
+    bool ok = false;
+    std::size_t size = 0;
+    FileId id{};
+};
+
+// Reads the regular file `path` whole into `buf` (fewer than
+// read_ahead_file_bytes bytes) as the line reader would, only with the
+// largest read at once: a read that comes back short just as the bytes
+// reach the size the file had when opened has met its end. Nothing but a
+// regular file is opened: unless the listing said so, a look at what the
+// name is comes first.
+bool read_whole(const char* path, bool regular, char* buf, std::size_t& size, FileId& id) {
+    struct stat st;
+    if (!regular && (::stat(path, &st) != 0 || !S_ISREG(st.st_mode) ||
+                     static_cast<std::size_t>(st.st_size) >= read_ahead_file_bytes))
+        return false;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              static_cast<std::size_t>(st.st_size) < read_ahead_file_bytes;
+    std::size_t got = 0;
+    bool ended = false;
+    while (ok && !ended) {
+        const std::size_t room = read_ahead_file_bytes - got;
+        const ssize_t n = ::read(fd, buf + got, room);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) {
+            ended = true;
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+        if (st.st_size > 0 && got == static_cast<std::size_t>(st.st_size) &&
+            static_cast<std::size_t>(n) < room)
+            ended = true;
+        else if (got == read_ahead_file_bytes)
+            ok = false;  // it grew past what a slot holds
+    }
+    ::close(fd);
+    if (!ok) return false;
+    size = got;
+    id = file_id(st);
+    return true;
+}
+
+}  // namespace
+
+// The slots, and a stack of those handed over (a slot is in it at most
+// once). The workers take the file handed over last: the run's thread
+// takes its files from the first on, and opens itself those that no worker
+// took up yet, so the two meet part way and share a folder's files
+// without waiting for each other. A worker sleeps while the stack is
+// empty and is woken when a batch has gathered, not for every file.
+struct ReadAheadPool {
+    std::unique_ptr<Slot[]> slots;
+    uint32_t count = 0;
+
+    std::mutex lock;  // over the stack and sleeping workers
+    std::unique_ptr<int[]> stack;
+    uint32_t depth = 0;
+    std::condition_variable work;  // the stack got slots, or the pool stops
+    std::condition_variable done;  // a slot the run's thread waits for is Done
+    std::atomic<int> sleeping{0};  // workers waiting for work
+    std::atomic<bool> waiting{false};  // the run's thread waits for a slot
+    bool stopping = false;
+    std::vector<pthread_t> threads;
+};
+
+namespace {
+
+// The slots that wake a sleeping worker.
+uint32_t wake_batch(const ReadAheadPool& pool) { return std::max<uint32_t>(pool.count / 4, 1); }
+
+// The next slot handed over, or -1 when the pool stops.
+int next_slot(ReadAheadPool& pool) {
+    std::unique_lock<std::mutex> held(pool.lock);
+    if (pool.depth == 0 && !pool.stopping) {
+        pool.sleeping.fetch_add(1);
+        pool.work.wait(held, [&] { return pool.stopping || pool.depth > 0; });
+        pool.sleeping.fetch_sub(1);
+    }
+    if (pool.stopping) return -1;
+    return pool.stack[--pool.depth];
+}
+
+void* worker(void* arg) {
+    ReadAheadPool& pool = *static_cast<ReadAheadPool*>(arg);
+    for (;;) {
+        const int at = next_slot(pool);
+        if (at < 0) return nullptr;
+        Slot& slot = pool.slots[static_cast<std::size_t>(at)];
+        int queued = Queued;
+        if (!slot.state.compare_exchange_strong(queued, Working)) {
+            slot.state.store(Free);  // dropped while queued
+            continue;
+        }
+        std::size_t size = 0;
+        FileId id{};
+        slot.ok = read_whole(slot.path.c_str(), slot.regular, slot.buf, size, id);
+        slot.size = size;
+        slot.id = id;
+        slot.state.store(Done);
+        if (pool.waiting.load()) {
+            std::lock_guard<std::mutex> held(pool.lock);
+            pool.done.notify_all();
+        }
+    }
+}
+
+}  // namespace
+
+int read_ahead_jobs(const char* setting) {
+    if (setting && *setting) {
+        char* end = nullptr;
+        errno = 0;
+        const long n = std::strtol(setting, &end, 10);
+        if (errno == 0 && *end == '\0' && n > 0) return static_cast<int>(std::min<long>(n, most_jobs));
+    }
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::clamp(CPU_COUNT(&set), 1, most_jobs);
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<int>(std::min<long>(online, most_jobs)) : 1;
+}
+
+int read_ahead_slots(int workers) { return std::clamp(16 * workers, 32, 64); }
+
+ReadAheadPool* start_read_ahead(int workers) {
+    if (workers < 1) return nullptr;
+    auto* pool = new ReadAheadPool;
+    pool->count = static_cast<uint32_t>(read_ahead_slots(workers));
+    pool->slots = std::make_unique<Slot[]>(pool->count);
+    pool->stack = std::make_unique<int[]>(pool->count);
+    pool->threads.reserve(static_cast<std::size_t>(workers));
+
+    // The workers start with every signal blocked, so that a break is
+    // always caught by the run's thread; and with a small stack.
+    sigset_t all, before;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &before);
+    pthread_attr_t attr;
+    const bool have_attr = ::pthread_attr_init(&attr) == 0;
+    if (have_attr) ::pthread_attr_setstacksize(&attr, 256 * 1024);
+    for (int i = 0; i < workers; ++i) {
+        pthread_t t;
+        if (::pthread_create(&t, have_attr ? &attr : nullptr, worker, pool) != 0) break;
+        pool->threads.push_back(t);
+    }
+    if (have_attr) ::pthread_attr_destroy(&attr);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (pool->threads.empty()) {
+        stop_read_ahead(pool);
+        return nullptr;
+    }
+    return pool;
+}
+
+void stop_read_ahead(ReadAheadPool* pool) {
+    if (!pool) return;
+    {
+        std::lock_guard<std::mutex> held(pool->lock);
+        pool->stopping = true;
+    }
+    pool->work.notify_all();
+    for (pthread_t t : pool->threads) ::pthread_join(t, nullptr);
+    for (uint32_t i = 0; i < pool->count; ++i) delete[] pool->slots[i].buf;
+    delete pool;
+}
+
+int read_ahead_submit(ReadAheadPool& pool, const std::string& path, bool regular) {
+    for (uint32_t i = 0; i < pool.count; ++i) {
+        Slot& s = pool.slots[i];
+        if (s.state.load() != Free) continue;
+        // A slot's buffer comes with its first file: a short walk touches
+        // few of them.
+        if (!s.buf) s.buf = new char[read_ahead_file_bytes];
+        s.path = path;
+        s.regular = regular;
+        s.state.store(Queued);
+        std::lock_guard<std::mutex> held(pool.lock);
+        pool.stack[pool.depth++] = static_cast<int>(i);
+        return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+void read_ahead_wake(ReadAheadPool& pool) {
+    if (pool.sleeping.load() == 0) return;
+    std::lock_guard<std::mutex> held(pool.lock);
+    if (pool.depth >= wake_batch(pool)) pool.work.notify_all();
+}
+
+bool read_ahead_take(ReadAheadPool& pool, int ticket, AheadFile& out) {
+    Slot& s = pool.slots[static_cast<std::size_t>(ticket - 1)];
+    int state = Queued;
+    // Not taken up yet: the run's thread opens it itself rather than wait.
+    if (s.state.compare_exchange_strong(state, Dropped)) return false;
+    if (state == Working) {
+        pool.waiting.store(true);
+        std::unique_lock<std::mutex> held(pool.lock);
+        pool.done.wait(held, [&] { return s.state.load() == Done; });
+        pool.waiting.store(false);
+    }
+    if (!s.ok) {
+        s.state.store(Free);
+        return false;
+    }
+    out.bytes = s.buf;
+    out.size = s.size;
+    out.id = s.id;
+    return true;
+}
+
+void read_ahead_release(ReadAheadPool& pool, int ticket) {
+    pool.slots[static_cast<std::size_t>(ticket - 1)].state.store(Free);
+}
