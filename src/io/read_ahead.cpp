@@ -250,3 +250,7 @@ bool read_ahead_take(ReadAheadPool& pool, int ticket, AheadFile& out) {
 void read_ahead_release(ReadAheadPool& pool, int ticket) {
     pool.slots[static_cast<std::size_t>(ticket - 1)].state.store(Free);
 }
+
+bool read_ahead_settled(const ReadAheadPool& pool, int ticket) {
+    return pool.slots[static_cast<std::size_t>(ticket - 1)].state.load() == Done;
+}

@@ -61,3 +61,7 @@ struct AheadFile {
 bool read_ahead_take(ReadAheadPool& pool, int ticket, AheadFile& out);
 // Gives the slot of a taken ticket back.
 void read_ahead_release(ReadAheadPool& pool, int ticket);
+
+// For the tests: a worker has done with the ticket's file (read it, or
+// found it is to be read at its turn).
+bool read_ahead_settled(const ReadAheadPool& pool, int ticket);

@@ -7,6 +7,7 @@
 // above and to nothing, and the run's own output file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -168,25 +169,36 @@ TEST_F(WalkThreads, PatternListsAsOnOneThread) {
 }
 
 // The run's output is a file inside the tree it walks: it is read as it
-// stood before the run (empty), on any number of threads.
+// stood before the run (empty), on any number of threads, also when a
+// worker could read it ahead with output already in it (the file before
+// it fills the output buffer more than once).
 TEST_F(WalkThreads, OwnOutputInTheTreeAsOnOneThread) {
+    const std::string own = dir->file("own");
+    fs::create_directories(own + "/a");
+    fs::create_directories(own + "/b");
+    std::string big;
+    for (int i = 0; big.size() < 100 * 1024; ++i) big += "line " + std::to_string(i) + " of the big file\n";
+    write_file(own + "/a/big.log", big);
+    for (int i = 0; i < 20; ++i) write_file(own + "/b/f" + std::to_string(10 + i) + ".log", "small\n");
     std::string outs[2], errs[2];
     int status[2];
     for (int i = 0; i < 2; ++i) {
         BoundedOptions o;
         o.cwd = dir->path;
-        o.stdout_path = tree + "/d2/zz_out.log";
+        o.stdout_path = own + "/b/zz_out.log";
         o.env = {i == 0 ? "VORELJOBS=1" : "VORELJOBS=4"};
-        const BoundedResult r = run_bounded({"-+0", "-ftree", "-X6"}, o);
+        const BoundedResult r = run_bounded({"-+0", "-fown", "-X6"}, o);
         status[i] = r.status;
         errs[i] = r.err;
-        outs[i] = dir->read("tree/d2/zz_out.log");
-        fs::remove(tree + "/d2/zz_out.log");
+        outs[i] = dir->read("own/b/zz_out.log");
+        fs::remove(own + "/b/zz_out.log");
     }
     EXPECT_EQ(outs[0], outs[1]);
     EXPECT_EQ(errs[0], errs[1]);
     EXPECT_EQ(status[0], status[1]);
-    EXPECT_NE(outs[0].find("ZZ_OUT.LOG"), std::string::npos);
+    // The last input, read as empty: its header ends the output.
+    const std::string last = "INPUT [22]: OWN/B/ZZ_OUT.LOG\n";
+    EXPECT_EQ(outs[0].substr(outs[0].size() - std::min(outs[0].size(), last.size())), last);
 }
 
 // A break while the run waits on a FIFO between two walks: what went out
@@ -207,7 +219,9 @@ TEST_F(WalkThreads, BreakInTheMiddleAsOnOneThread) {
             int writer = -1;
             for (int tries = 0; writer < 0 && tries < 100000; ++tries) {
                 writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-                if (writer < 0) ASSERT_TRUE(wait_asleep(pid));
+                if (writer < 0) {
+                    ASSERT_TRUE(wait_asleep(pid));
+                }
             }
             ASSERT_GE(writer, 0);
             ASSERT_TRUE(wait_in_syscall(pid, SYS_read));
