@@ -70,7 +70,7 @@ TEST(DocsManPage, ExitStatusListsEveryEventAndEnvironmentVariable) {
     EXPECT_TRUE(codes.count(".I other")) << "exit values other than 0, 1 and 2";
 
     std::vector<std::string> env = paragraph_tags("ENVIRONMENT");
-    for (const char* name : {"VORELFILES", "VORELENVSIZE", "XDG_RUNTIME_DIR"})
+    for (const char* name : {"VORELFILES", "VORELENVSIZE", "VORELJOBS", "XDG_RUNTIME_DIR"})
         EXPECT_NE(std::find(env.begin(), env.end(), std::string(".B ") + name), env.end())
             << name;
 }
