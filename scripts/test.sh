@@ -70,12 +70,14 @@ step_done "sanitizer tests"
 
 # The walk's reading ahead on threads of its own, under ThreadSanitizer:
 # the program and the tests of that code alone (vorel_thread_tests).
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOREL_TSAN=ON
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOREL_TSAN=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 cmake --build build-tsan --target vorel_thread_tests
+step_done "thread sanitizer build"
 (
     export TSAN_OPTIONS=halt_on_error=1
     build-tsan/vorel_thread_tests
 )
+step_done "thread sanitizer tests"
 
 # Fuzzing: every target of fuzz/ for a short while under ASan and UBSan,
 # from its seed corpus (fuzz/run makes its own clang build and runs as many
