@@ -23,7 +23,9 @@ void feed_read_ahead(InputList& list) {
     if (!list.ahead) return;
     int looked = 0;
     for (InputEntry& entry : list.names) {
-        if (++looked > feed_window) break;
+        // The front entry is opened next, by the walk itself.
+        if (looked++ == 0) continue;
+        if (looked > feed_window) break;
         // A name as given (standard input, a FIFO, a name to search for)
         // and a folder end the stretch: what comes next is not known yet.
         if (entry.walk_parent < 0 || entry.folder) break;

@@ -99,7 +99,10 @@ TEST(ReadAhead, TakenAtItsTurnUnlessTheRunWritesIt) {
         TempDir dir;
         const std::string path = dir.file("a.log");
         dir.write("a.log", "before\n");
+        dir.write("first.log", "first\n");
         InputList list;
+        // The front name is opened next: the one behind it is read ahead.
+        list.names.push_back(InputEntry{dir.file("first.log"), 0, false, true});
         list.names.push_back(InputEntry{path, 0, false, true});
         list.walked.push_back(WalkedDirectory{});
         if (written_by_run) {
@@ -110,7 +113,8 @@ TEST(ReadAhead, TakenAtItsTurnUnlessTheRunWritesIt) {
         list.ahead = start_read_ahead(1);
         ASSERT_NE(list.ahead, nullptr);
         feed_read_ahead(list);
-        const int ticket = list.names.front().ahead;
+        EXPECT_EQ(list.names[0].ahead, 0);
+        const int ticket = list.names[1].ahead;
         ASSERT_GT(ticket, 0);
         // Woken by a batch: more names handed over behind it.
         for (int i = 0; i < 16; ++i) list.names.push_back(InputEntry{dir.file("none"), 0, false, true});
@@ -121,8 +125,11 @@ TEST(ReadAhead, TakenAtItsTurnUnlessTheRunWritesIt) {
 
         CurrentInput current;
         Events ev;
-        ASSERT_EQ(open_input(list, current, ev), OpenResult::OpenedFile);
         std::string_view line;
+        ASSERT_EQ(open_input(list, current, ev), OpenResult::OpenedFile);
+        ASSERT_TRUE(read_line(*current.stream, line));
+        EXPECT_EQ(line, "first\n");
+        ASSERT_EQ(open_input(list, current, ev), OpenResult::OpenedFile);
         ASSERT_TRUE(read_line(*current.stream, line));
         EXPECT_EQ(line, written_by_run ? "after\n" : "before\n");
         close_input(current);
