@@ -1,6 +1,7 @@
 #include "io/out_stream.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -268,4 +269,10 @@ bool out_is_terminal(const OutStream& out) {
     // ask for every input).
     if (out.terminal < 0) out.terminal = out.fd >= 0 && ::isatty(out.fd) == 1;
     return out.terminal == 1;
+}
+
+void out_number(OutStream& out, long n) {
+    char digits[24];
+    const auto res = std::to_chars(digits, digits + sizeof digits, n);
+    out_write(out, digits, static_cast<std::size_t>(res.ptr - digits));
 }

@@ -61,6 +61,8 @@ inline void out_write(OutStream& out, std::string_view s) { out_write(out, s.dat
 // would fill the buffer's fresh pages only to leave again at once).
 void out_write_block(OutStream& out, const char* data, std::size_t n);
 void out_char(OutStream& out, char c);
+// Writes `n` in decimal.
+void out_number(OutStream& out, long n);
 void out_flush(OutStream& out);
 // Flushes every stream that holds pending bytes.
 void flush_all_streams();

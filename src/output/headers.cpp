@@ -1,16 +1,8 @@
 #include "output/headers.h"
 
-#include <charconv>
-
 #include "terminal/console_services.h"
 
 namespace {
-
-void write_number(OutStream& s, long n) {
-    char digits[24];
-    auto res = std::to_chars(digits, digits + sizeof digits, n);
-    out_write(s, digits, static_cast<std::size_t>(res.ptr - digits));
-}
 
 bool is_error_stream(const OutStream* s) { return s == &standard_error(); }
 
@@ -22,20 +14,20 @@ void write_header(OutStream& s, HeaderKind kind, int number, const CurrentInput&
     const bool opened = in.stream != nullptr, is_stdin = in.is_stdin;
     if (kind == HeaderKind::CommandLines) {
         out_write(s, "INPUT [");
-        write_number(s, number);
+        out_number(s, number);
         out_write(s, "]: CMD LINE:");
     } else if (is_stdin) {
         out_write(s, "INPUT [");
-        write_number(s, number);
+        out_number(s, number);
         out_write(s, "]: STDIN:");
     } else if (!opened) {
         out_write(s, "NONE [");
-        write_number(s, number);
+        out_number(s, number);
         out_write(s, "]: ");
         out_write(s, name);
     } else {
         out_write(s, "INPUT [");
-        write_number(s, number);
+        out_number(s, number);
         out_write(s, "]: ");
         out_write(s, name);
     }
@@ -56,7 +48,7 @@ void begin_input(const OutputRouting& r, HeaderState& st, const CurrentInput& in
     if (r.scan_lines) {
         OutStream& e = standard_error();
         out_write(e, "SCAN [");
-        write_number(e, st.input_number);
+        out_number(e, st.input_number);
         out_write(e, "]: ");
         out_write(e, in.name);
         console().clear_to_eol(e);

@@ -1,6 +1,5 @@
 #include "output/routing.h"
 
-#include <charconv>
 #include <sys/stat.h>
 
 #include "terminal/console_services.h"
@@ -11,12 +10,6 @@
 #include "inputs/open_failure.h"
 
 namespace {
-void write_number(OutStream& s, long n) {
-    char digits[24];
-    auto res = std::to_chars(digits, digits + sizeof digits, n);
-    out_write(s, digits, static_cast<std::size_t>(res.ptr - digits));
-}
-
 bool is_error_stream(const OutStream* s) { return s == &standard_error(); }
 }  // namespace
 
@@ -135,7 +128,7 @@ void finish_output(OutputRouting& r) {
     if (!r.warnings_off && over_capacity()) {
         OutStream& e = standard_error();
         out_write(e, "\nWARNING: Line width over capacity (");
-        write_number(e, max_line_width());
+        out_number(e, max_line_width());
         out_write(e, ").\n");
     }
     if (r.header_mode == HeaderMode::EveryInput && is_error_stream(r.header_stream))
