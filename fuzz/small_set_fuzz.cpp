@@ -42,7 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (__builtin_cpu_supports("avx2")) kernels.push_back(SmallSetKernel::Avx2);
     if (__builtin_cpu_supports("ssse3")) kernels.push_back(SmallSetKernel::Ssse3);
     for (const SmallSetKernel kernel : kernels) {
-        const SmallSet set = build_small_set(views, fold, kernel);
+      for (const bool all_bytes : {false, true}) {
+        SmallSet set = build_small_set(views, fold, kernel);
+        if (all_bytes) {  // as after a trial that found two bytes too few
+            set.tested = set.prefix;
+            set.judged = true;
+        }
         std::size_t want = text_not_found;
         for (std::size_t from = text.size() + 1; from-- > 0;) {
             bool here = false;
@@ -60,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             for (const std::string& s : strings) expected += lies_at(from, s);
             FUZZ_CHECK(found == expected);
         }
+      }
     }
     return 0;
 }

@@ -114,7 +114,7 @@ void drop_library(MultiMatcher& m) {
 // one that starts later inside it, so the text before its end is searched
 // again until no occurrence ends earlier. Of those ending first, the one
 // with the earliest start is given, as our table gives the longest.
-std::size_t small_set_first_end(const SmallSet& s, std::string_view text) {
+std::size_t small_set_first_end(SmallSet& s, std::string_view text) {
     std::size_t start = small_set_next(s, text, 0);
     if (start == text_not_found) return start;
     for (;;) {

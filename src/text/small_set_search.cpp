@@ -103,7 +103,7 @@ __attribute__((target("avx2"))) inline __m256i step_avx2(const __m256i* lo, cons
 // The first place of a step's candidates (places i to i + W - 1) where a
 // string lies, or text_not_found.
 __attribute__((target("avx2"))) std::size_t check_avx2(const SmallSet& s, const char* t, std::size_t n, __m256i r,
-                                                       std::size_t i) {
+                                                       std::size_t i, std::size_t& misses) {
     unsigned mask = ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(r, _mm256_setzero_si256())));
     if (!mask) return text_not_found;
     alignas(32) uint8_t bits[32];
@@ -112,13 +112,14 @@ __attribute__((target("avx2"))) std::size_t check_avx2(const SmallSet& s, const 
         const unsigned j = static_cast<unsigned>(__builtin_ctz(mask));
         if (i + j + s.shortest > n) return text_not_found;
         if (verify(s, t, n, i + j, bits[j])) return i + j;
+        ++misses;
     }
     return text_not_found;
 }
 
 template <uint32_t M>
 __attribute__((target("avx2"))) std::size_t next_avx2(const SmallSet& s, const char* t, std::size_t n,
-                                                       std::size_t from) {
+                                                       std::size_t from, std::size_t& misses) {
     constexpr std::size_t W = 32;
     __m256i lo[M], hi[M];
     for (uint32_t k = 0; k < M; ++k) {
@@ -129,13 +130,13 @@ __attribute__((target("avx2"))) std::size_t next_avx2(const SmallSet& s, const c
     for (; i + W + M - 1 <= n; i += W) {
         const __m256i r = step_avx2<M>(lo, hi, t + i);
         if (_mm256_testz_si256(r, r)) continue;
-        const std::size_t at = check_avx2(s, t, n, r, i);
+        const std::size_t at = check_avx2(s, t, n, r, i, misses);
         if (at != text_not_found) return at;
     }
     for (; i + s.shortest <= n; i += W) {
         alignas(32) char pad[2 * W] = {};
         std::memcpy(pad, t + i, std::min(n - i, 2 * W));
-        const std::size_t at = check_avx2(s, t, n, step_avx2<M>(lo, hi, pad), i);
+        const std::size_t at = check_avx2(s, t, n, step_avx2<M>(lo, hi, pad), i, misses);
         if (at != text_not_found) return at;
     }
     return text_not_found;
@@ -155,7 +156,7 @@ __attribute__((target("ssse3"))) inline __m128i step_ssse3(const __m128i* lo, co
 }
 
 __attribute__((target("ssse3"))) std::size_t check_ssse3(const SmallSet& s, const char* t, std::size_t n, __m128i r,
-                                                         std::size_t i) {
+                                                         std::size_t i, std::size_t& misses) {
     unsigned mask = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(r, _mm_setzero_si128()))) & 0xffff;
     if (!mask) return text_not_found;
     alignas(16) uint8_t bits[16];
@@ -164,13 +165,14 @@ __attribute__((target("ssse3"))) std::size_t check_ssse3(const SmallSet& s, cons
         const unsigned j = static_cast<unsigned>(__builtin_ctz(mask));
         if (i + j + s.shortest > n) return text_not_found;
         if (verify(s, t, n, i + j, bits[j])) return i + j;
+        ++misses;
     }
     return text_not_found;
 }
 
 template <uint32_t M>
 __attribute__((target("ssse3"))) std::size_t next_ssse3(const SmallSet& s, const char* t, std::size_t n,
-                                                         std::size_t from) {
+                                                         std::size_t from, std::size_t& misses) {
     constexpr std::size_t W = 16;
     __m128i lo[M], hi[M];
     for (uint32_t k = 0; k < M; ++k) {
@@ -179,13 +181,13 @@ __attribute__((target("ssse3"))) std::size_t next_ssse3(const SmallSet& s, const
     }
     std::size_t i = from;
     for (; i + W + M - 1 <= n; i += W) {
-        const std::size_t at = check_ssse3(s, t, n, step_ssse3<M>(lo, hi, t + i), i);
+        const std::size_t at = check_ssse3(s, t, n, step_ssse3<M>(lo, hi, t + i), i, misses);
         if (at != text_not_found) return at;
     }
     for (; i + s.shortest <= n; i += W) {
         alignas(16) char pad[2 * W] = {};
         std::memcpy(pad, t + i, std::min(n - i, 2 * W));
-        const std::size_t at = check_ssse3(s, t, n, step_ssse3<M>(lo, hi, pad), i);
+        const std::size_t at = check_ssse3(s, t, n, step_ssse3<M>(lo, hi, pad), i, misses);
         if (at != text_not_found) return at;
     }
     return text_not_found;
@@ -212,6 +214,8 @@ SmallSet build_small_set(const std::vector<std::string_view>& strings, bool igno
     }
     s.prefix = static_cast<uint32_t>(std::min<std::size_t>(SmallSet::most_prefix, std::max<std::size_t>(s.shortest, 1)));
     deal_into_buckets(s);
+    s.tested = s.prefix == 3 ? 2 : s.prefix;
+    s.judged = s.tested == s.prefix;
     if (kernel == SmallSetKernel::Best) {
         kernel = !small_set_has_vectors()                   ? SmallSetKernel::Scalar
                  : vector_width() == VectorWidth::Sse2      ? SmallSetKernel::Ssse3
@@ -224,22 +228,46 @@ SmallSet build_small_set(const std::vector<std::string_view>& strings, bool igno
     return s;
 }
 
-std::size_t small_set_next(const SmallSet& s, std::string_view text, std::size_t from) {
-    const char* t = text.data();
-    const std::size_t n = text.size();
-    if (s.strings.empty() || from > n || n - from < s.shortest) return text_not_found;
+namespace {
+
+std::size_t scan(const SmallSet& s, const char* t, std::size_t n, std::size_t from, std::size_t& misses) {
 #if defined(__x86_64__)
     switch (s.kernel) {
     case SmallSetKernel::Avx2:
-        return s.prefix == 1 ? next_avx2<1>(s, t, n, from)
-               : s.prefix == 2 ? next_avx2<2>(s, t, n, from)
-                               : next_avx2<3>(s, t, n, from);
+        return s.tested == 1 ? next_avx2<1>(s, t, n, from, misses)
+               : s.tested == 2 ? next_avx2<2>(s, t, n, from, misses)
+                               : next_avx2<3>(s, t, n, from, misses);
     case SmallSetKernel::Ssse3:
-        return s.prefix == 1 ? next_ssse3<1>(s, t, n, from)
-               : s.prefix == 2 ? next_ssse3<2>(s, t, n, from)
-                               : next_ssse3<3>(s, t, n, from);
+        return s.tested == 1 ? next_ssse3<1>(s, t, n, from, misses)
+               : s.tested == 2 ? next_ssse3<2>(s, t, n, from, misses)
+                               : next_ssse3<3>(s, t, n, from, misses);
     default: break;
     }
 #endif
+    (void)misses;
     return next_scalar(s, t, n, from);
+}
+
+// Counts a scan towards the trial of two tested bytes: after 64 KB, more
+// than one failed compare in 256 bytes (measured: about where the third
+// byte's cost and the compares it saves are even) makes it three.
+void judge(SmallSet& s, std::size_t bytes, std::size_t misses) {
+    constexpr std::size_t stretch = std::size_t{1} << 16;
+    s.trial_bytes += bytes;
+    s.trial_misses += misses;
+    if (s.trial_bytes < stretch) return;
+    s.judged = true;
+    if (s.trial_misses * 256 > s.trial_bytes) s.tested = s.prefix;
+}
+
+}  // namespace
+
+std::size_t small_set_next(SmallSet& s, std::string_view text, std::size_t from) {
+    const char* t = text.data();
+    const std::size_t n = text.size();
+    if (s.strings.empty() || from > n || n - from < s.shortest) return text_not_found;
+    std::size_t misses = 0;
+    const std::size_t at = scan(s, t, n, from, misses);
+    if (!s.judged) judge(s, (at == text_not_found ? n : at) - from, misses);
+    return at;
 }

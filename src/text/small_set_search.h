@@ -35,7 +35,15 @@ struct SmallSet {
     static constexpr uint32_t most_prefix = 3;
     bool ignore_case = false;
     SmallSetKernel kernel = SmallSetKernel::Scalar;
-    uint32_t prefix = 1;     // bytes of each string the tables test (1 to 3)
+    uint32_t prefix = 1;     // bytes of each string the tables hold (1 to 3)
+    // The bytes the vector scans test: the first two of three on trial,
+    // and all three once a stretch of text showed that two let through too
+    // many places that fail the compare. A third byte costs two more
+    // shuffles a vector, which is what a scan for rare strings is made of;
+    // in text made of the strings' own letters it saves far more compares.
+    uint32_t tested = 1;
+    bool judged = true;
+    std::size_t trial_bytes = 0, trial_misses = 0;
     std::size_t shortest = 0;
     std::vector<std::string> strings;  // index = id
     alignas(16) uint8_t low[most_prefix][16] = {};
@@ -52,8 +60,9 @@ SmallSet build_small_set(const std::vector<std::string_view>& strings, bool igno
                          SmallSetKernel kernel = SmallSetKernel::Best);
 
 // The least place p >= from at which one of the strings lies whole in
-// `text`, or text_not_found.
-std::size_t small_set_next(const SmallSet& s, std::string_view text, std::size_t from);
+// `text`, or text_not_found. The set keeps count of its scans for the trial
+// of the bytes tested.
+std::size_t small_set_next(SmallSet& s, std::string_view text, std::size_t from);
 
 // Whether bucket string `e` lies at `p` in the text (n bytes).
 inline bool small_set_equal_at(const SmallSet& s, const SmallSetString& e, const char* t, std::size_t n,

@@ -67,6 +67,13 @@ Strings distinct(const Strings& strings, bool ignore_case) {
     return out;
 }
 
+// The scans test the tables' every byte, as after a trial that found two
+// too few.
+void test_every_byte(SmallSet& set) {
+    set.tested = set.prefix;
+    set.judged = true;
+}
+
 std::string show(const Strings& strings, std::string_view text) {
     std::string out = "strings:";
     for (const std::string& s : strings) out += " [" + s + "]";
@@ -80,10 +87,12 @@ void expect_as_reference(const Strings& given, std::string_view text) {
         const Strings strings = distinct(given, ignore_case);
         if (strings.empty()) continue;
         const std::vector<std::string_view> views(strings.begin(), strings.end());
-        for (const SmallSetKernel kernel : runnable_kernels()) {
-            const SmallSet set = build_small_set(views, ignore_case, kernel);
+        for (const SmallSetKernel kernel : runnable_kernels())
+          for (const bool all_bytes : {false, true}) {
+            SmallSet set = build_small_set(views, ignore_case, kernel);
+            if (all_bytes) test_every_byte(set);
             const std::string what = std::string(kernel_name(kernel)) + (ignore_case ? " no-case " : " ") +
-                                     show(strings, text);
+                                     (all_bytes ? "all bytes " : "") + show(strings, text);
             std::size_t want = text_not_found;
             for (std::size_t from = text.size() + 1; from-- > 0;) {
                 // From the end backwards, the reference's answer is the
@@ -198,8 +207,10 @@ TEST(SmallSetSearch, WordsAtEveryStartAddress) {
         for (const bool ignore_case : {false, true}) {
             const Strings set_strings = distinct(strings, ignore_case);
             const std::vector<std::string_view> views(set_strings.begin(), set_strings.end());
-            for (const SmallSetKernel kernel : runnable_kernels()) {
-                const SmallSet set = build_small_set(views, ignore_case, kernel);
+            for (const SmallSetKernel kernel : runnable_kernels())
+              for (const bool all_bytes : {false, true}) {
+                SmallSet set = build_small_set(views, ignore_case, kernel);
+                if (all_bytes) test_every_byte(set);
                 for (std::size_t offset = 0; offset < 64; ++offset) {
                     std::memset(buffer, 'q', sizeof buffer);
                     std::memcpy(buffer + offset, text.data(), text.size());
@@ -212,6 +223,39 @@ TEST(SmallSetSearch, WordsAtEveryStartAddress) {
             }
         }
     }
+}
+
+// The trial of the bytes tested: two of three while few places fail the
+// compare, three once many do; the answers are the same either way.
+TEST(SmallSetSearch, TrialOfTheTestedBytesKeepsTheAnswers) {
+    std::string text;
+    while (text.size() < 200000) text += "the then they thus ";
+    text += "thez";
+    const struct {
+        Strings strings;
+        uint32_t tested;
+    } cases[] = {
+        {{"thez", "thaw"}, 3},       // "th" everywhere: every place of it fails the compare
+        {{"zebra", "quartz"}, 2},    // none of their first two bytes in the text
+        {{"ab", "cd"}, 2},           // two bytes are all there is
+    };
+    for (const auto& c : cases)
+        for (const SmallSetKernel kernel : runnable_kernels()) {
+            const std::vector<std::string_view> views(c.strings.begin(), c.strings.end());
+            SmallSet set = build_small_set(views, false, kernel);
+            std::size_t at = 0;
+            for (int k = 0; k < 24; ++k) {
+                // In parts, as buffers come: the trial adds them up.
+                const std::string_view part = std::string_view(text).substr(at, 8000);
+                ASSERT_EQ(small_set_next(set, part, 0), reference_next(c.strings, part, 0, false))
+                    << kernel_name(kernel) << " " << c.strings[0] << " part " << k;
+                at += 8000;
+            }
+            if (kernel != SmallSetKernel::Scalar) {
+                EXPECT_EQ(set.tested, c.tested) << kernel_name(kernel) << " " << c.strings[0];
+            }
+            EXPECT_EQ(small_set_next(set, text, 0), reference_next(c.strings, text, 0, false)) << kernel_name(kernel) << " " << c.strings[0];
+        }
 }
 
 }  // namespace
