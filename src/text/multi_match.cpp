@@ -41,12 +41,12 @@ void MultiMatcherFree::operator()(MultiMatcher* m) const {
 
 namespace {
 // Runs answer with code of our own, which builds in microseconds. Up to 16
-// strings the small-set search is the fastest we have, in buffers and line
-// by line, unless the strings are rare: then the library is up to a third
-// faster, which does not pay for loading it below a few hundred megabytes,
-// and loses more where the strings are common; so it is not loaded then.
-// From 17 strings on our table is faster: the small set's buckets fill up
-// and candidates that fail their compare get frequent (docs/bench.md).
+// strings the small-set search is as fast as the library or faster, in
+// buffers and line by line, without the cost of loading it, so the library
+// is not loaded then; up to 10 it is the fastest on every text measured.
+// From 17 strings on our table is faster on text made of the strings' own
+// letters: the small set's buckets fill up and candidates that fail their
+// compare get frequent (docs/bench.md, "Small sets with vectors").
 constexpr std::size_t small_set_most_strings = 16;
 // Without the byte shuffle the small set has no vector code: our table
 // answers, and a few strings (up to seven; from eight on our table is as
