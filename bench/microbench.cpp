@@ -277,7 +277,9 @@ std::vector<std::string> word_set(std::size_t n) {
     return set;
 }
 
-MatchEngine engine_arg(int64_t a) { return a == 0 ? MatchEngine::Library : MatchEngine::Own; }
+MatchEngine engine_arg(int64_t a) {
+    return a == 0 ? MatchEngine::Library : a == 1 ? MatchEngine::Own : a == 2 ? MatchEngine::Small : MatchEngine::Chosen;
+}
 
 // The matcher the multi-string benchmarks' arguments ask for: arg 0 the
 // engine, arg 1 the number of words, arg 2 case ignored.
@@ -339,6 +341,97 @@ void BM_MultiPerLine(benchmark::State& state) {
 }
 BENCHMARK(BM_MultiPerLine)->ArgsProduct({{0, 1}, {10, 100, 1000}, {0}, {0, 1}})->Unit(benchmark::kMillisecond);
 
+// The sets of the small-set measurements: a text and n strings from it.
+// Kind 0: the vocabulary text, words from the middle of the ranking (rare:
+// none in most lines); 1: the same text, words from the top of the ranking
+// (common: several in most lines); 2: the log text, NEEDLE (1 line in 50)
+// and made-up words found nowhere; 3: the log text, its own words (in every
+// line) and then made-up ones.
+struct SetCase {
+    std::string_view text;
+    std::vector<std::string> strings;
+};
+
+const std::string& log_4mb() {
+    static const std::string text = log_text(4u << 20);
+    return text;
+}
+
+SetCase set_case(int64_t kind, std::size_t n) {
+    SetCase c;
+    if (kind <= 1) {
+        c.text = vocabulary().text;
+        const Vocabulary& v = vocabulary();
+        for (std::size_t k = 0; k < n; ++k)
+            c.strings.push_back(kind == 0 ? v.words[2000 + k * 18000 / n] : v.words[k * 2]);
+        return c;
+    }
+    c.text = log_4mb();
+    static const char* words[] = {"alpha", "bravo", "request", "handler", "session", "cache",
+                                  "timeout", "queue", "commit", "wait", "index", "user"};
+    if (kind == 2) c.strings.push_back("NEEDLE");
+    for (std::size_t k = 0; kind == 3 && k < 12 && c.strings.size() < n; ++k) c.strings.push_back(words[k]);
+    std::mt19937 rng(static_cast<unsigned>(n));
+    while (c.strings.size() < n) {
+        std::string w(4 + rng() % 6, 'x');
+        for (char& ch : w) ch = static_cast<char>('A' + rng() % 26);
+        c.strings.push_back("z" + w);  // no z in the log's words, no capitals after one
+    }
+    return c;
+}
+
+// find_line_hits over 4 MB in buffers of 16 KB of whole lines, as the fast
+// path gives them: arg 0 the engine (0 library, 1 our table, 2 small set,
+// 3 as runs choose), arg 1 the number of strings, arg 2 case ignored, arg 3
+// the set's kind (set_case).
+void BM_SetLineHits(benchmark::State& state) {
+    const SetCase c = set_case(state.range(3), static_cast<std::size_t>(state.range(1)));
+    MultiMatcherPtr m = build_multi_matcher(c.strings, {state.range(2) != 0, EmptyString::NeverFound,
+                                                        engine_arg(state.range(0))});
+    const std::string_view text = c.text;
+    std::size_t hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            std::size_t end = std::min(text.size(), at + 16384);
+            end = text.rfind('\n', end - 1) + 1;
+            if (end <= at) end = text.size();
+            hits += find_line_hits(*m, text.substr(at, end - at)).size();
+            at = end;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["lines"] = static_cast<double>(hits);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_SetLineHits)
+    ->ArgsProduct({{0, 1, 2}, {2, 4, 7, 8, 10, 12, 16, 32, 64, 100, 1000}, {0, 1}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond);
+
+// holds_any line by line over the same texts (the per-line test of the
+// grip and non-grip stages when the fast path steps aside).
+void BM_SetPerLine(benchmark::State& state) {
+    const SetCase c = set_case(state.range(3), static_cast<std::size_t>(state.range(1)));
+    MultiMatcherPtr m = build_multi_matcher(c.strings, {state.range(2) != 0, EmptyString::NeverFound,
+                                                        engine_arg(state.range(0))});
+    std::vector<std::string_view> lines;
+    for (std::size_t at = 0; at < c.text.size();) {
+        const std::size_t end = c.text.find('\n', at) + 1;
+        lines.push_back(c.text.substr(at, end - at));
+        at = end;
+    }
+    for (auto _ : state) {
+        std::size_t hits = 0;
+        for (std::string_view l : lines) hits += holds_any(*m, l);
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.text.size()));
+}
+BENCHMARK(BM_SetPerLine)
+    ->ArgsProduct({{0, 1, 2}, {2, 7, 16, 64}, {0, 1}, {0, 3}})
+    ->Unit(benchmark::kMillisecond);
+
 // The compile alone.
 void BM_MultiBuild(benchmark::State& state) {
     const std::vector<std::string> set = word_set(static_cast<std::size_t>(state.range(1)));
@@ -347,7 +440,7 @@ void BM_MultiBuild(benchmark::State& state) {
         benchmark::DoNotOptimize(m.get());
     }
 }
-BENCHMARK(BM_MultiBuild)->ArgsProduct({{0, 1}, {10, 100, 1000}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MultiBuild)->ArgsProduct({{0, 1, 2}, {2, 10, 64, 100, 1000}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

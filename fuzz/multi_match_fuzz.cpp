@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (at != text_not_found) earliest = std::min(earliest, at + s.size());
     }
 
-    for (MatchEngine engine : {MatchEngine::Chosen, MatchEngine::Library, MatchEngine::Own}) {
+    for (MatchEngine engine : {MatchEngine::Chosen, MatchEngine::Library, MatchEngine::Own, MatchEngine::Small}) {
         MultiMatcherPtr m = build_multi_matcher(strings, {fold, empty, engine});
         std::vector<bool> held;
         for (std::string_view line : lines) held.push_back(holds_any(*m, line));

@@ -25,8 +25,13 @@ VectorWidth detect() {
     if ((b & bit_AVX512F) && (b & bit_AVX512BW) && (state & 0xe0) == 0xe0) return VectorWidth::Avx512bw;
     return VectorWidth::Avx2;
 }
+bool detect_shuffle() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_SSSE3);
+}
 #else
 VectorWidth detect() { return VectorWidth::Sse2; }
+bool detect_shuffle() { return false; }
 #endif
 
 // Set once, on first use (a run has one thread).
@@ -41,4 +46,9 @@ VectorWidth vector_width() {
         known = true;
     }
     return width;
+}
+
+bool has_byte_shuffle() {
+    static const bool shuffle = detect_shuffle();
+    return shuffle;
 }

@@ -7,3 +7,7 @@
 enum class VectorWidth { Sse2, Avx2, Avx512bw };
 
 VectorWidth vector_width();
+
+// Whether the processor has the byte shuffle of SSSE3 (every processor with
+// AVX2 has it; some with SSE2 alone do too).
+bool has_byte_shuffle();

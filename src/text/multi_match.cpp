@@ -8,6 +8,7 @@
 #include "text/block_search.h"
 #include "text/compare.h"
 #include "text/literal_library.h"
+#include "text/small_set_search.h"
 #include "text/string_automaton.h"
 
 struct MultiMatcher {
@@ -17,6 +18,8 @@ struct MultiMatcher {
     bool empty_nowhere = false;     // an empty string is in the list and never found
     std::vector<std::string> strings;  // distinct, not empty; index = the engines' number
     StringAutomaton automaton;         // Own
+    SmallSet small;                    // Small
+    bool newline_in_strings = false;
     LiteralSet* library = nullptr;     // Library; or, for Own, the buffer search once it pays
     // Own with a few strings: the buffer search moves to the library once
     // it has been given this many bytes (0: never).
@@ -37,14 +40,18 @@ void MultiMatcherFree::operator()(MultiMatcher* m) const {
 }
 
 namespace {
-// Runs answer with our own table, which compiles in microseconds. The
-// library finds a few strings in a buffer several times as fast (two
-// strings: three times as fast as our table's line-by-line scan of four
-// lines at once, ten times its single scan), but loading it costs a few
-// milliseconds, as much as our table takes for a few megabytes: so a run's
-// buffer search moves to it after that much text, and only for up to seven
-// strings; from eight on our table is as fast or faster (docs/bench.md).
-// Line by line our table is as fast or faster.
+// Runs answer with code of our own, which builds in microseconds. Up to 16
+// strings the small-set search is as fast as the library or faster, in
+// buffers and line by line, without the cost of loading it, so the library
+// is not loaded then; up to 10 it is the fastest on every text measured.
+// From 17 strings on our table is faster on text made of the strings' own
+// letters: the small set's buckets fill up and candidates that fail their
+// compare get frequent (docs/bench.md, "Small sets with vectors").
+constexpr std::size_t small_set_most_strings = 16;
+// Without the byte shuffle the small set has no vector code: our table
+// answers, and a few strings (up to seven; from eight on our table is as
+// fast or faster) move to the library after a few megabytes, where our
+// table has spent about what loading it costs.
 constexpr std::size_t library_most_strings = 7;
 constexpr std::size_t library_after_bytes = 4 * 1024 * 1024;
 
@@ -102,6 +109,28 @@ void drop_library(MultiMatcher& m) {
     }
 }
 
+// find_any's answer from the small-set search, which finds occurrences in
+// the order of their starts: the first one found may end after a shorter
+// one that starts later inside it, so the text before its end is searched
+// again until no occurrence ends earlier. Of those ending first, the one
+// with the earliest start is given, as our table gives the longest.
+std::size_t small_set_first_end(SmallSet& s, std::string_view text) {
+    std::size_t start = small_set_next(s, text, 0);
+    if (start == text_not_found) return start;
+    for (;;) {
+        std::size_t shortest = text.size();
+        small_set_strings_at(s, text, start, [&shortest](uint32_t, uint32_t length) {
+            shortest = std::min<std::size_t>(shortest, length);
+            return false;
+        });
+        const std::size_t end = start + shortest;
+        // An occurrence that ends before `end` lies in text[start + 1, end - 1).
+        const std::size_t later = small_set_next(s, text.substr(0, end - 1), start + 1);
+        if (later == text_not_found) return start;
+        start = later;
+    }
+}
+
 }  // namespace
 
 MultiMatcherPtr build_multi_matcher(const std::vector<std::string>& strings, const MultiMatchSettings& settings) {
@@ -120,12 +149,18 @@ MultiMatcherPtr build_multi_matcher(const std::vector<std::string>& strings, con
 
     MatchEngine engine = settings.engine;
     if (engine == MatchEngine::Chosen) {
-        engine = m->strings.size() <= 1 ? MatchEngine::Single : MatchEngine::Own;
-        if (m->strings.size() > 1 && m->strings.size() <= library_most_strings)
+        engine = m->strings.size() <= 1                                                  ? MatchEngine::Single
+                 : m->strings.size() <= small_set_most_strings && settings.small_sets && small_set_has_vectors()
+                     ? MatchEngine::Small
+                     : MatchEngine::Own;
+        if (engine == MatchEngine::Own && m->strings.size() > 1 && m->strings.size() <= library_most_strings)
             m->library_after = library_after_bytes;
     }
     if (engine == MatchEngine::Single && m->strings.size() > 1) engine = MatchEngine::Own;
+    if (engine == MatchEngine::Small && m->strings.empty()) engine = MatchEngine::Own;
+    for (const std::string& s : m->strings) m->newline_in_strings |= s.find('\n') != std::string::npos;
     std::vector<std::string_view> views(m->strings.begin(), m->strings.end());
+    if (engine == MatchEngine::Small) m->small = build_small_set(views, settings.ignore_case);
     if (engine == MatchEngine::Library && !m->strings.empty()) {
         m->library = compile_literal_set(views, settings.ignore_case);
         if (!m->library) engine = MatchEngine::Own;
@@ -152,6 +187,8 @@ bool holds_any(MultiMatcher& m, std::string_view line) {
     }
     case MatchEngine::Own:
         return scan_automaton(m.automaton, line, [](uint32_t, std::size_t) { return true; });
+    case MatchEngine::Small:
+        return small_set_next(m.small, line, 0) != text_not_found;
     default:
         return find_text(line, m.strings[0], m.ignore_case) != text_not_found;
     }
@@ -173,6 +210,14 @@ bool holds_all(MultiMatcher& m, std::string_view line) {
         return scan_automaton(m.automaton, line, [&m](uint32_t state, std::size_t) {
             return strings_ending_at(m.automaton, state, [&m](std::size_t i) { return note_found(m, i); });
         });
+    case MatchEngine::Small:
+        start_round(m);
+        for (std::size_t at = 0;; ++at) {
+            at = small_set_next(m.small, line, at);
+            if (at == text_not_found) return false;
+            if (small_set_strings_at(m.small, line, at, [&m](uint32_t i, uint32_t) { return note_found(m, i); }))
+                return true;
+        }
     default:
         return find_text(line, m.strings[0], m.ignore_case) != text_not_found;
     }
@@ -215,6 +260,8 @@ std::size_t find_any(MultiMatcher& m, std::string_view text) {
         if (m.library_after > 0) count_searched(m, searched);
         return start;
     }
+    case MatchEngine::Small:
+        return small_set_first_end(m.small, text);
     default:
         return find_in_block(text, m.strings[0], m.ignore_case);
     }
@@ -226,6 +273,18 @@ std::span<const uint32_t> find_line_hits(MultiMatcher& m, std::string_view text)
     if (!m.library && m.engine == MatchEngine::Own && m.automaton.rest_of_line != 0 && !m.empty_everywhere) {
         scan_line_hits(m.automaton, text, m.line_hits);
         if (m.library_after > 0) count_searched(m, text.size());
+        return m.line_hits;
+    }
+    if (!m.library && m.engine == MatchEngine::Small && !m.newline_in_strings && !m.empty_everywhere) {
+        // Each line found is passed over from the occurrence on.
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t h = small_set_next(m.small, text, at);
+            if (h == text_not_found) break;
+            m.line_hits.push_back(static_cast<uint32_t>(h));
+            const void* nl = std::memchr(text.data() + h, '\n', text.size() - h);
+            if (!nl) break;
+            at = static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1;
+        }
         return m.line_hits;
     }
     // Hit to hit, passing over the rest of each line found.

@@ -23,16 +23,20 @@
 enum class EmptyString { NeverFound, InEveryLine };
 
 // Who does the searching. Chosen is what runs use: the single-string search
-// for one distinct string, the matcher of our own for more, whose buffer
-// search moves to the string-set library after a few megabytes when the
-// strings are a few (see multi_match.cpp). The others are there for the
-// tests and the benchmark, which compare the engines.
-enum class MatchEngine { Chosen, Single, Library, Own };
+// for one distinct string, the vector search of a small set for a few
+// more, and the table of our own for many (see multi_match.cpp). Library is
+// the string-set library, Own our table and Small the small-set search: the
+// tests and the benchmark ask for them to compare the engines.
+enum class MatchEngine { Chosen, Single, Library, Own, Small };
 
 struct MultiMatchSettings {
     bool ignore_case = false;  // fold_char on both sides: a-z only
     EmptyString empty = EmptyString::NeverFound;
     MatchEngine engine = MatchEngine::Chosen;
+    // Whether Chosen may take the small-set search; without it (or the
+    // byte shuffle it needs) Chosen is our table with the library's later
+    // buffer search. The tests turn it off to reach that path.
+    bool small_sets = true;
 };
 
 struct MultiMatcher;

@@ -14,19 +14,21 @@
 #include "text/compare.h"
 #include "text/literal_library.h"
 #include "text/multi_match.h"
+#include "text/small_set_search.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
 const MatchEngine engines[] = {MatchEngine::Chosen, MatchEngine::Single, MatchEngine::Library,
-                               MatchEngine::Own};
+                               MatchEngine::Own, MatchEngine::Small};
 
 const char* engine_name(MatchEngine e) {
     switch (e) {
     case MatchEngine::Chosen: return "chosen";
     case MatchEngine::Single: return "single";
     case MatchEngine::Library: return "library";
+    case MatchEngine::Small: return "small";
     default: return "own";
     }
 }
@@ -336,10 +338,79 @@ TEST(MultiMatch, LineHitsOfManyLinesAgainstLineByLine) {
     }
 }
 
+// The small-set search finds occurrences by their starts; find_any's answer
+// is by the earliest end: a shorter string inside a longer one found first
+// ends earlier, and of two ending at once the longer (earlier) one is given,
+// as our table gives it.
+TEST(MultiMatch, SmallSetGivesTheEarliestEndAsOurTable) {
+    const struct {
+        Strings strings;
+        std::string text;
+        std::size_t at;
+    } cases[] = {
+        {{"abcdef", "cd"}, "xxabcdefxx", 4},
+        {{"abcdef", "cd", "bcde"}, "xxabcdefxx", 4},
+        {{"abc", "bc"}, "xabcx", 1},
+        {{"abcdefghij", "cdefghi", "efg"}, "abcdefghij", 4},
+        {{"abcd", "bcdx"}, "abcdx", 0},
+        {{"aaaa", "aa"}, "aaaaaa", 0},
+    };
+    for (const auto& c : cases)
+        for (bool ignore_case : {false, true})
+            for (MatchEngine engine : {MatchEngine::Small, MatchEngine::Own}) {
+                MultiMatcherPtr m = build_multi_matcher(c.strings, {ignore_case, EmptyString::NeverFound, engine});
+                EXPECT_EQ(find_any(*m, c.text), c.at) << engine_name(engine) << " " << show(c.strings, c.text);
+            }
+}
+
+// Random sets of 2 to 64 strings over a small alphabet: the small set's
+// every answer is our table's, to the byte (find_any and the line list give
+// places, not only yes or no).
+TEST(MultiMatch, SmallSetAnswersAsOurTableOnRandomSets) {
+    std::mt19937 rng(2064);
+    const std::string alphabet = std::string("abAB\xe4\xc4\n x", 8);
+    const auto random_text = [&](std::size_t len) {
+        std::string s(len, ' ');
+        for (char& c : s) c = alphabet[rng() % alphabet.size()];
+        return s;
+    };
+    for (std::size_t count = 2; count <= 64; ++count)
+        for (bool ignore_case : {false, true}) {
+            Strings strings;
+            for (std::size_t i = 0; i < count; ++i) strings.push_back(random_text(1 + rng() % (i % 3 ? 6 : 2)));
+            const std::string text = random_text(300 + rng() % 300);
+            MultiMatcherPtr small = build_multi_matcher(strings, {ignore_case, EmptyString::NeverFound, MatchEngine::Small});
+            MultiMatcherPtr own = build_multi_matcher(strings, {ignore_case, EmptyString::NeverFound, MatchEngine::Own});
+            const std::string what = show(strings, text) + (ignore_case ? " no-case" : "");
+            for (std::size_t from = 0; from < text.size(); from += 1 + rng() % 7) {
+                const std::string_view rest = std::string_view(text).substr(from);
+                ASSERT_EQ(find_any(*small, rest), find_any(*own, rest)) << what << " from " << from;
+                ASSERT_EQ(holds_any(*small, rest), holds_any(*own, rest)) << what << " from " << from;
+                ASSERT_EQ(holds_all(*small, rest), holds_all(*own, rest)) << what << " from " << from;
+            }
+            expect_line_hits(*small, strings, text, ignore_case, EmptyString::NeverFound, what);
+        }
+}
+
 TEST(MultiMatch, RunsChooseTheSingleSearchForOneOursForMore) {
     EXPECT_EQ(matcher_engine(*build_multi_matcher({"a", "A"}, {true})), MatchEngine::Single);
     EXPECT_EQ(matcher_engine(*build_multi_matcher({"a", "", "a"}, {})), MatchEngine::Single);
-    EXPECT_EQ(matcher_engine(*build_multi_matcher({"a", "b"}, {})), MatchEngine::Own);
+    // The small set for 2 to 16 strings (counted once with case ignored)
+    // where the processor has its vector code, our table for more.
+    const MatchEngine small = small_set_has_vectors() ? MatchEngine::Small : MatchEngine::Own;
+    EXPECT_EQ(matcher_engine(*build_multi_matcher({"a", "b"}, {})), small);
+    EXPECT_EQ(matcher_engine(*build_multi_matcher({"a", "b"}, {false, EmptyString::NeverFound, MatchEngine::Chosen, false})),
+              MatchEngine::Own);
+    Strings seventeen;
+    for (int k = 0; k < 17; ++k) seventeen.push_back("w" + std::to_string(k));
+    EXPECT_EQ(matcher_engine(*build_multi_matcher(seventeen, {})), MatchEngine::Own);
+    seventeen.back() = "W16";
+    seventeen.push_back("w16");
+    EXPECT_EQ(matcher_engine(*build_multi_matcher(seventeen, {})), MatchEngine::Own);
+    EXPECT_EQ(matcher_engine(*build_multi_matcher(seventeen, {true})), MatchEngine::Own);
+    seventeen.erase(seventeen.begin());
+    EXPECT_EQ(matcher_engine(*build_multi_matcher(seventeen, {true})), small);
+    EXPECT_EQ(buffer_search_engine(*build_multi_matcher(seventeen, {true})), small);
     // The library is a build and test dependency: a matcher that quietly
     // went without it would compare our own table with itself, so this is
     // where it shows.
@@ -347,9 +418,10 @@ TEST(MultiMatch, RunsChooseTheSingleSearchForOneOursForMore) {
               MatchEngine::Library);
 }
 
-// The buffer search of a run moves to the library after a few megabytes
-// searched, with up to 7 strings (counted once with case ignored), and
-// answers as before.
+// Without the small set, the buffer search of a run moves to the library
+// after a few megabytes searched, with up to 7 strings (counted once with
+// case ignored), and answers as before; with it, the library is never
+// loaded.
 TEST(MultiMatch, RunsSearchBuffersWithTheLibraryAfterAFewMegabytes) {
     const std::string text = std::string(5 * 1024 * 1024, 'x') + "w1\n";
     const std::string chunk = text.substr(0, 128 * 1024);
@@ -365,7 +437,7 @@ TEST(MultiMatch, RunsSearchBuffersWithTheLibraryAfterAFewMegabytes) {
         Strings strings;
         for (std::size_t k = 0; k < c.count; ++k) strings.push_back("w" + std::to_string(k));
         if (c.ignore_case) strings.back() = "W6";
-        MultiMatcherPtr m = build_multi_matcher(strings, {c.ignore_case});
+        MultiMatcherPtr m = build_multi_matcher(strings, {c.ignore_case, EmptyString::NeverFound, MatchEngine::Chosen, false});
         EXPECT_EQ(buffer_search_engine(*m), MatchEngine::Own);
         // Searched a buffer at a time, as the fast path does.
         std::size_t buffers = 0;
@@ -383,12 +455,20 @@ TEST(MultiMatch, RunsSearchBuffersWithTheLibraryAfterAFewMegabytes) {
 
         // Told of a large text before it comes, it moves at once; a small
         // one changes nothing.
-        MultiMatcherPtr told = build_multi_matcher(strings, {c.ignore_case});
+        MultiMatcherPtr told = build_multi_matcher(strings, {c.ignore_case, EmptyString::NeverFound, MatchEngine::Chosen, false});
         expect_text(*told, 1024 * 1024);
         EXPECT_EQ(buffer_search_engine(*told), MatchEngine::Own);
         expect_text(*told, text.size());
         EXPECT_EQ(buffer_search_engine(*told), c.after) << c.count << " strings, told";
         EXPECT_EQ(find_any(*told, text), text.size() - 3);
+
+        // The small set stays: loading the library would not pay.
+        MultiMatcherPtr small = build_multi_matcher(strings, {c.ignore_case});
+        const MatchEngine first = buffer_search_engine(*small);
+        for (int k = 0; k < 40; ++k) EXPECT_EQ(find_any(*small, chunk), text_not_found);
+        expect_text(*small, text.size());
+        EXPECT_EQ(buffer_search_engine(*small), first);
+        EXPECT_EQ(find_any(*small, text), text.size() - 3);
     }
 }
 
@@ -451,12 +531,12 @@ TEST(MultiMatch, LibraryScanErrorFallsBackToOurOwnTable) {
 
         // A buffer search that moved to the library: the scan that fails is
         // searched again by our table, and the library is not tried again.
-        MultiMatcherPtr run = build_multi_matcher(strings, {ignore_case});
+        MultiMatcherPtr run = build_multi_matcher(strings, {ignore_case, EmptyString::NeverFound, MatchEngine::Chosen, false});
         expect_text(*run, 8 * 1024 * 1024);
         ASSERT_EQ(buffer_search_engine(*run), MatchEngine::Library);
         expect_buffer_search(*run, strings, buffer, ignore_case, EmptyString::NeverFound, "run");
         EXPECT_EQ(buffer_search_engine(*run), MatchEngine::Own);
-        MultiMatcherPtr listing = build_multi_matcher(strings, {ignore_case});
+        MultiMatcherPtr listing = build_multi_matcher(strings, {ignore_case, EmptyString::NeverFound, MatchEngine::Chosen, false});
         expect_text(*listing, 8 * 1024 * 1024);
         expect_line_hits(*listing, strings, buffer, ignore_case, EmptyString::NeverFound, "line hits");
     }
