@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/output_sink.h"
 #include "io/break_flag.h"
 #include "io/line_reader.h"
 #include "text/block_search.h"
-#include "text/case_block.h"
 #include "text/line_count.h"
 #include "text/compare.h"
 
@@ -129,14 +129,6 @@ void count_in(Run& r, std::size_t n) {
     r.line_accepted = true;
 }
 
-// Writes lines that pass the output step unchanged.
-void write_plain(Run& r, char* text, std::size_t bytes, std::size_t lines) {
-    if (r.fast.case_change) convert_case_block(text, bytes, r.fast.case_change == 1);
-    out_write_block(*r.routing.output, text, bytes);
-    count_lines_out(r.c, static_cast<int32_t>(lines));
-    count_lines_written(r.c, static_cast<int32_t>(lines));
-}
-
 // One buffer of whole lines for the fast path. `done` receives the bytes
 // dealt with; false when the line after them needs the ordinary pass.
 bool fast_block(Run& r, std::span<char> block, std::size_t limit, std::size_t& done) {
@@ -153,7 +145,7 @@ bool fast_block(Run& r, std::span<char> block, std::size_t limit, std::size_t& d
         const LineCount c = count_short_lines(take, limit);
         if (c.lines > 0) {
             count_in(r, c.lines);
-            write_plain(r, block.data(), c.bytes, c.lines);
+            sink_unchanged_lines(r, block.data(), c.bytes, c.lines);
         }
         done = c.bytes;
         return done == text.size();
@@ -178,7 +170,7 @@ bool fast_block(Run& r, std::span<char> block, std::size_t limit, std::size_t& d
             // Lines without the key: dropped by the grip step (its window is
             // closed here), written past the non-grip step.
             if (grip) grip_verdict(g, grip_state, false, r.ev);
-            else write_plain(r, block.data() + at, c.bytes, c.lines);
+            else sink_unchanged_lines(r, block.data() + at, c.bytes, c.lines);
         }
         at += c.bytes;
         done = at;
@@ -194,11 +186,11 @@ bool fast_block(Run& r, std::span<char> block, std::size_t limit, std::size_t& d
         if (grip) {
             const bool gripped = f.hit_decides || grip_line(g, grip_state, line);
             if (grip_verdict(g, grip_state, gripped, r.ev) == Pass::Keep)
-                write_plain(r, block.data() + line_start, line.size(), 1);
+                sink_unchanged_lines(r, block.data() + line_start, line.size(), 1);
         } else {
             const NonGripSettings& n = r.s.stages.get<NonGripStage>();
             if (f.hit_decides || nongrip_line(n, r.st.get<NonGripStage>(), line)) r.ev.raise(EventNonGrip);
-            else write_plain(r, block.data() + line_start, line.size(), 1);
+            else sink_unchanged_lines(r, block.data() + line_start, line.size(), 1);
         }
         at = line_end;
         done = at;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/fast_path.h"
+#include "engine/output_sink.h"
 #include "engine/terminal_hint.h"
 #include "engine/walk_ahead.h"
 #include "inputs/open_failure.h"
@@ -35,12 +36,7 @@ Step output_step(Run& r) {
         if (!L.out_ranges.empty() &&
             range_test(L.out_ranges, L.out_per_file ? r.c.lines_out_file : r.c.lines_out) != 0)
             write = false;
-        if (write) {
-            if (header_due(r)) before_output_line(r.routing, r.headers, r.current, r.from_command_line);
-            write_output_line(*r.routing.decoration, *r.routing.output, text, r.s.format,
-                              r.output_number(), r.sides.left, r.sides.right);
-            count_lines_written(r.c, 1);
-        }
+        if (write) sink_line(r, text);
         if (blank && L.Y0) {
             out_write(*r.routing.output, "\n\n", 2);
             count_lines_written(r.c, 1);
