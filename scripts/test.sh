@@ -60,7 +60,7 @@ cmake --build build-layers --target vorel_cli
 step_done "layer check build"
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVOREL_SANITIZE=ON "-DCMAKE_CXX_FLAGS_DEBUG=-g1"
-cmake --build build-sanitize
+cmake --build build-sanitize --target vorel vorel_tests
 step_done "sanitizer build"
 (
     export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
