@@ -100,6 +100,20 @@ __attribute__((target("avx2"))) inline __m256i step_avx2(const __m256i* lo, cons
     return r;
 }
 
+// Of a step's candidate places (a bit of `mask` for each, `bits` their
+// buckets, the step starting at i), the first where a string lies, or
+// text_not_found; every vector width hands its candidates here.
+inline std::size_t first_verified(const SmallSet& s, const char* t, std::size_t n, unsigned mask,
+                                  const uint8_t* bits, std::size_t i, std::size_t& misses) {
+    for (; mask; mask &= mask - 1) {
+        const unsigned j = static_cast<unsigned>(__builtin_ctz(mask));
+        if (i + j + s.shortest > n) return text_not_found;
+        if (verify(s, t, n, i + j, bits[j])) return i + j;
+        ++misses;
+    }
+    return text_not_found;
+}
+
 // The first place of a step's candidates (places i to i + W - 1) where a
 // string lies, or text_not_found.
 __attribute__((target("avx2"))) std::size_t check_avx2(const SmallSet& s, const char* t, std::size_t n, __m256i r,
@@ -108,13 +122,7 @@ __attribute__((target("avx2"))) std::size_t check_avx2(const SmallSet& s, const 
     if (!mask) return text_not_found;
     alignas(32) uint8_t bits[32];
     _mm256_store_si256(reinterpret_cast<__m256i*>(bits), r);
-    for (; mask; mask &= mask - 1) {
-        const unsigned j = static_cast<unsigned>(__builtin_ctz(mask));
-        if (i + j + s.shortest > n) return text_not_found;
-        if (verify(s, t, n, i + j, bits[j])) return i + j;
-        ++misses;
-    }
-    return text_not_found;
+    return first_verified(s, t, n, mask, bits, i, misses);
 }
 
 template <uint32_t M>
@@ -161,13 +169,7 @@ __attribute__((target("ssse3"))) std::size_t check_ssse3(const SmallSet& s, cons
     if (!mask) return text_not_found;
     alignas(16) uint8_t bits[16];
     _mm_store_si128(reinterpret_cast<__m128i*>(bits), r);
-    for (; mask; mask &= mask - 1) {
-        const unsigned j = static_cast<unsigned>(__builtin_ctz(mask));
-        if (i + j + s.shortest > n) return text_not_found;
-        if (verify(s, t, n, i + j, bits[j])) return i + j;
-        ++misses;
-    }
-    return text_not_found;
+    return first_verified(s, t, n, mask, bits, i, misses);
 }
 
 template <uint32_t M>
