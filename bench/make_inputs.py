@@ -17,8 +17,9 @@ FOLDER/words-N.txt N of those words, one a line (N = 2, 4, 7, 8, 10, 16, 32,
                    occurs, none in most lines
 FOLDER/log-common-N.txt, log-rare-N.txt  N strings of log.txt's own words
                    (N = 2, 4, 7, 8, 16, 32, 64): common, single words of its
-                   vocabulary (each in about 1 line of 5); rare, runs of three
-                   of them (each in about 1 line of 50000)
+                   vocabulary (each in about 1 line of 5; it has 55, so 64 adds
+                   9 runs of two words); rare, runs of three of them (each in
+                   about 1 line of 50000)
 FOLDER/tree/       10000 small files of log lines in 500 folders (20 files
                    each) under 20 more
 
@@ -155,7 +156,12 @@ def write_log_lists(folder, rng):
     (common), and runs of three of them (rare: the body of a line is drawn
     word by word, so each run occurs, in about 1 line of 50000)."""
     for n in SMALL_SETS:
-        write_list(os.path.join(folder, "log-common-%d.txt" % n), rng.sample(VOCAB, n))
+        common = rng.sample(VOCAB, min(n, len(VOCAB)))
+        while len(common) < n:  # 64: all 55 words, and runs of two of them
+            run = " ".join(rng.choice(VOCAB) for _ in range(2))
+            if run not in common:
+                common.append(run)
+        write_list(os.path.join(folder, "log-common-%d.txt" % n), common)
         runs = set()
         while len(runs) < n:
             runs.add(" ".join(rng.choice(VOCAB) for _ in range(3)))
