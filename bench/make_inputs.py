@@ -12,8 +12,14 @@ FOLDER/small/      10000 small files of a few log lines each
 FOLDER/vocab.txt   SIZE_MB / 8 of prose-like lines over a vocabulary of 50000
                    made-up words (Zipf-distributed, as words in text are;
                    each line starts with a capital, a word in 50 is in capitals)
-FOLDER/words-N.txt N of those words, one a line (N = 10, 100, 1000), from
-                   the middle of the ranking: each occurs, none in most lines
+FOLDER/words-N.txt N of those words, one a line (N = 2, 4, 7, 8, 10, 16, 32,
+                   64, 100, 1000), from the middle of the ranking: each
+                   occurs, none in most lines
+FOLDER/log-common-N.txt, log-rare-N.txt  N strings of log.txt's own words
+                   (N = 2, 4, 7, 8, 16, 32, 64): common, single words of its
+                   vocabulary (each in about 1 line of 5; it has 55, so 64 adds
+                   9 runs of two words); rare, runs of three of them (each in
+                   about 1 line of 50000)
 FOLDER/tree/       10000 small files of log lines in 500 folders (20 files
                    each) under 20 more
 
@@ -31,6 +37,8 @@ VOCAB = ("alpha bravo charlie delta echo golf hotel india juliet kilo lima mike 
          "xray yankee zulu request handler session cache miss hit user client "
          "server timeout retry queue job started finished value count bytes "
          "took ms id path index table query commit rollback lock wait ok").split()
+# The sizes of the small sets of strings.
+SMALL_SETS = (2, 4, 7, 8, 16, 32, 64)
 LEVELS = ("INFO", "INFO", "INFO", "DEBUG", "WARN", "ERROR")
 
 
@@ -132,10 +140,32 @@ def write_vocab(folder, size, rng):
             out.write(chunk)
             written += len(chunk)
     for n in (10, 100, 1000):
-        picked = rng.sample(words[2000:20000], n)
-        with open(os.path.join(folder, "words-%d.txt" % n), "w", encoding="ascii",
-                  newline="\n") as out:
-            out.write("".join(w + "\n" for w in picked))
+        write_list(os.path.join(folder, "words-%d.txt" % n), rng.sample(words[2000:20000], n))
+    # The small sets, drawn after the lists above so that those stay as they were.
+    for n in SMALL_SETS:
+        write_list(os.path.join(folder, "words-%d.txt" % n), rng.sample(words[2000:20000], n))
+
+
+def write_list(path, strings):
+    with open(path, "w", encoding="ascii", newline="\n") as out:
+        out.write("".join(s + "\n" for s in strings))
+
+
+def write_log_lists(folder, rng):
+    """The small sets of log.txt's own words: single words of its vocabulary
+    (common), and runs of three of them (rare: the body of a line is drawn
+    word by word, so each run occurs, in about 1 line of 50000)."""
+    for n in SMALL_SETS:
+        common = rng.sample(VOCAB, min(n, len(VOCAB)))
+        while len(common) < n:  # 64: all 55 words, and runs of two of them
+            run = " ".join(rng.choice(VOCAB) for _ in range(2))
+            if run not in common:
+                common.append(run)
+        write_list(os.path.join(folder, "log-common-%d.txt" % n), common)
+        runs = set()
+        while len(runs) < n:
+            runs.add(" ".join(rng.choice(VOCAB) for _ in range(3)))
+        write_list(os.path.join(folder, "log-rare-%d.txt" % n), sorted(runs))
 
 
 def write_tree(folder, rng):
@@ -160,6 +190,7 @@ def main():
     write_small(os.path.join(folder, "small"), random.Random(9003))
     write_vocab(folder, size // 8, random.Random(9004))
     write_tree(os.path.join(folder, "tree"), random.Random(9005))
+    write_log_lists(folder, random.Random(9006))
 
 
 if __name__ == "__main__":

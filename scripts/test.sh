@@ -5,7 +5,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-packages="cmake ninja-build g++ pkg-config libncurses-dev libasound2-dev libhyperscan-dev libgtest-dev tmux zsh groff-base dpkg-dev clang libclang-rt-14-dev"
+packages="cmake ninja-build g++ pkg-config libncurses-dev libasound2-dev libhyperscan-dev libgtest-dev tmux zsh groff-base dpkg-dev clang libclang-rt-14-dev parallel"
 missing=""
 for p in $packages; do
     # "install ok installed" only: a removed package can leave its

@@ -60,12 +60,12 @@ const Document documents[] = {
     {"docs/exit-status.md", {""}},
     {"docs/environment.md", {""}},
     {"docs/differences.md", {""}},
+    {"docs/performance.md", {"## Several processes: GNU parallel"}},
 };
 // The pages of docs/ whose command blocks are instructions (installing,
 // building, measuring), not examples with an output.
 const char* const pages_without_examples[] = {
-    "docs/install.md", "docs/performance.md", "docs/testing.md",
-    "docs/bench.md",   "docs/design.md",
+    "docs/install.md", "docs/testing.md", "docs/bench.md", "docs/design.md",
 };
 
 bool man_runs(const std::string& heading) {
