@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -153,6 +154,10 @@ int read_ahead_jobs(const char* setting) {
         const long n = std::strtol(setting, &end, 10);
         if (errno == 0 && *end == '\0' && n > 0) return static_cast<int>(std::min<long>(n, most_jobs));
     }
+    // Unless asked, one thread: on a two-processor machine, idle, the
+    // threaded walk of the benchmark's tree took 53.8 ms against 42.3 ms on
+    // one thread (docs/bench.md); "all" asks for every processor.
+    if (!setting || std::strcmp(setting, "all") != 0) return 1;
     cpu_set_t set;
     if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::clamp(CPU_COUNT(&set), 1, most_jobs);
     const long online = ::sysconf(_SC_NPROCESSORS_ONLN);

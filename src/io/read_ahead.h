@@ -23,7 +23,7 @@
 constexpr std::size_t read_ahead_file_bytes = 128 * 1024;
 
 // How many threads a run may work on: VORELJOBS when it is a positive
-// number, else the processors this process may run on.
+// number, the processors this process may run on when it is "all", else 1.
 int read_ahead_jobs(const char* setting);
 
 // The slots of a pool with this many workers.

@@ -139,3 +139,18 @@ TEST(ReadAhead, TakenAtItsTurnUnlessTheRunWritesIt) {
 }
 
 }  // namespace
+
+// A walk keeps to one thread unless VORELJOBS asks: a number, or "all" for
+// every processor the process may run on.
+TEST(ReadAheadJobs, OneThreadUnlessAsked) {
+    EXPECT_EQ(read_ahead_jobs(nullptr), 1);
+    EXPECT_EQ(read_ahead_jobs(""), 1);
+    EXPECT_EQ(read_ahead_jobs("x"), 1);
+    EXPECT_EQ(read_ahead_jobs("0"), 1);
+    EXPECT_EQ(read_ahead_jobs("3"), 3);
+    cpu_set_t set;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof set, &set), 0);
+    if (CPU_COUNT(&set) <= 8) {
+        EXPECT_EQ(read_ahead_jobs("all"), CPU_COUNT(&set));
+    }
+}
