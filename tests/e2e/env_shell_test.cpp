@@ -494,35 +494,63 @@ BoundedResult run_with_only(const std::vector<std::string>& env, std::vector<std
     return run_bounded(full, o);
 }
 
+// Bytes block 1 holds before a run adds to it: each entry with its zero,
+// the list's end, the count and the program path with its zero.
+std::size_t block1_used(const std::vector<std::string>& env) {
+    const std::string program = std::filesystem::canonical(VOREL_BINARY).string();
+    std::size_t used = 1 + 2 + program.size() + 1;
+    for (const std::string& e : env) used += e.size() + 1;
+    return used;
+}
+
 // Block 1 is an image like the blocks above it: it had only the spare bytes
 // of its rounding, so an ordinary -=2 run warned about lack of space in
 // it. It has the capacity of an ancestor block now: VORELENVSIZE, 32768
 // by default, or its used size rounded up to 16 when that is larger.
+// The lengths are worked out from what the block holds, so the boundary is
+// exact wherever the program was built (its path is in the block).
 TEST(EnvOwnBlock, CapacityOfAnAncestorBlock) {
     TempDir dir;
     const std::string lack = "\nLack of environment space!\a\n";
     struct Case {
         const char* name;
         const char* size;  // VORELENVSIZE, null: unset
-        std::size_t value_length;
-        bool fits;
+        std::size_t capacity;  // 0: the used size rounded up to 16
+        int over;  // bytes beyond the longest value that fits
     } cases[] = {
-        {"default", nullptr, 32000, true},
-        {"default_over", nullptr, 33000, false},
-        {"setting", "2000", 1500, true},
-        {"setting_over", "2000", 2100, false},
-        {"used_size_when_larger", "16", 16, false},
+        {"default", nullptr, 32768, 0},
+        {"default_over", nullptr, 32768, 1},
+        {"setting", "2000", 2000, 0},
+        {"setting_over", "2000", 2000, 1},
+        {"setting_rounded_up", "1990", 2000, 0},
+        {"used_size_when_larger", "16", 0, 0},
+        {"used_size_when_larger_over", "16", 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + dir.path};
         if (c.size) env.push_back(std::string("VORELENVSIZE=") + c.size);
-        const std::string value(c.value_length, 'v');
+        if (!c.capacity) {
+            // Padded so that the rounding leaves 10 spare bytes, whatever
+            // the length of the program's path.
+            const std::size_t pad = (16 + 3 - block1_used(env) % 16) % 16;
+            env.push_back("P=" + std::string(pad, 'p'));
+        }
+        const std::size_t used = block1_used(env);
+        const std::size_t capacity = c.capacity ? c.capacity : (used + 15) / 16 * 16;
+        // NEW=, the value and its zero, and the one spare byte a set leaves.
+        const std::string value(capacity - used - 6 + c.over, 'v');
+        SCOPED_TRACE("used " + std::to_string(used) + " of " + std::to_string(capacity) +
+                     ", value of " + std::to_string(value.size()));
+        const bool fits = c.over == 0;
         BoundedResult b = run_with_only(env, {"-=1", "-x17", "-:NEW=" + value, "-:=NEW"},
                                         dir.file("out"));
-        EXPECT_EQ(dir.read("out"), c.fits ? value : "");
-        EXPECT_EQ(b.err, c.fits ? "" : lack);
-        EXPECT_EQ(b.status, c.fits ? 0 : 2);
+        // Lengths first: a failure shows them, not 32 KB of the value.
+        const std::string out = dir.read("out");
+        EXPECT_EQ(out.size(), fits ? value.size() : 0u);
+        EXPECT_TRUE(out.empty() || out == value);
+        EXPECT_EQ(b.err, fits ? "" : lack);
+        EXPECT_EQ(b.status, fits ? 0 : 2);
     }
 }
 
@@ -534,10 +562,8 @@ TEST(EnvOwnBlock, CapacityOfAnAncestorBlock) {
 TEST(EnvOwnBlock, TrailerEndingOnTheLastByteFitsExactly) {
     TempDir dir;
     const std::string program = std::filesystem::canonical(VOREL_BINARY).string();
-    // The entries, the list's end, the count and the path with its zero.
     std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + dir.path, "VORELENVSIZE=16"};
-    std::size_t used = 1 + 2 + program.size() + 1;
-    for (const std::string& e : env) used += e.size() + 1;
+    std::size_t used = block1_used(env);
     const std::size_t pad = 16 - (used + 3) % 16;  // P= and its zero: 3 bytes and more
     env.push_back("P=" + std::string(pad, 'p'));
     used += 3 + pad;
