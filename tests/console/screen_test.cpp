@@ -13,7 +13,7 @@
 
 namespace {
 
-ScreenSettings settings_of(const std::vector<std::string>& args) {
+ScreenSettings screen_settings_of(const std::vector<std::string>& args) {
     return read_screen_settings(build_option_lists(with_program(args)));
 }
 
@@ -35,7 +35,7 @@ class ScreenActions : public ::testing::TestWithParam<ActionCase> {};
 TEST_P(ScreenActions, InOrder) {
     const ActionCase& c = GetParam();
     RecordingConsole con;
-    perform_screen_actions(settings_of(c.args));
+    perform_screen_actions(screen_settings_of(c.args));
     EXPECT_EQ(con.log, c.calls);
 }
 
@@ -60,14 +60,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScreenActions, ::testing::ValuesIn(action_cases)
 
 TEST(BreakCode, KeptAcrossRunsUntilReplaced) {
     RecordingConsole con;
-    install_break_handler(settings_of({"-&0", "-&0", "-&0", "-&0", "-&7"}));
+    install_break_handler(screen_settings_of({"-&0", "-&0", "-&0", "-&0", "-&7"}));
     EXPECT_EQ(break_exit_code(), 7);
     EXPECT_EQ(con.log, (std::vector<std::string>{"break-on", "break-handler"}));
-    install_break_handler(settings_of({"-&0", "-&0", "-&0", "-&0"}));  // only four values
+    install_break_handler(screen_settings_of({"-&0", "-&0", "-&0", "-&0"}));  // only four values
     EXPECT_EQ(break_exit_code(), 7);
-    install_break_handler(settings_of({"-&0", "-&0", "-&0", "-&0", "-&-2"}));
+    install_break_handler(screen_settings_of({"-&0", "-&0", "-&0", "-&0", "-&-2"}));
     EXPECT_EQ(break_exit_code(), -2);
-    install_break_handler(settings_of({"-&0", "-&0", "-&0", "-&0", "-&0"}));
+    install_break_handler(screen_settings_of({"-&0", "-&0", "-&0", "-&0", "-&0"}));
     EXPECT_EQ(break_exit_code(), 0);
 }
 
@@ -82,7 +82,7 @@ class Tune : public ::testing::TestWithParam<TuneCase> {};
 TEST_P(Tune, NotesRestsAndPolls) {
     const TuneCase& c = GetParam();
     RecordingConsole con;
-    play_tune(settings_of(c.args));
+    play_tune(screen_settings_of(c.args));
     EXPECT_EQ(con.calls({"tone", "off", "pause", "poll", "release"}), c.calls);
 }
 

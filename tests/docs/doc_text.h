@@ -6,6 +6,14 @@
 
 namespace docs {
 
+// `text` with every `from` replaced by `to`, left to right.
+inline std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 // The roff escapes that the manual's examples use, resolved to the text a
 // reader types; anything else is reported, never guessed.
 inline std::string roff_unescape(const std::string& line, std::string& error) {

@@ -156,13 +156,6 @@ std::vector<Example> man_examples(const std::string& text) {
     return examples;
 }
 
-std::string replace_all(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // Runs the examples in one shell and compares each output.
 void run_examples(const std::vector<Example>& examples) {
     ASSERT_FALSE(examples.empty());
@@ -180,7 +173,7 @@ void run_examples(const std::vector<Example>& examples) {
     for (const Example& e : examples) {
         std::string command = e.command;
         for (const char* installed : installed_integrations)
-            command = replace_all(command, installed, integration.string());
+            command = docs::replace_all(command, installed, integration.string());
         script += command + "printf '\\036'\n";
     }
     std::vector<std::string> env = docs::with_sanitizer_env({

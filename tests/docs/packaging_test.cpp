@@ -42,13 +42,6 @@ std::string installed_manual(const fs::path& man1, std::string& problem) {
 // How an install was made: a plain `cmake --install`, or the Debian package.
 enum class Kind { Local, Debian };
 
-std::string replace_all(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // The install table of docs/install.md: for each file, its place under
 // /usr/local and in the Debian package.
 std::vector<std::pair<std::string, std::string>> documented_install_places() {
@@ -84,8 +77,8 @@ void expect_installed_tree(const fs::path& root, const std::string& prefix, Kind
     std::string manual = installed_manual(root / "share" / "man" / "man1", problem);
     EXPECT_EQ(problem, "");
     std::string expected = docs::read_file(docs::source_dir() / "man" / "vorel.1");
-    expected = replace_all(expected, "@CMAKE_INSTALL_FULL_DATADIR@", prefix + "/share");
-    expected = replace_all(expected, "@VOREL_ZSH_COMPLETION_DIR@", prefix + "/" + zsh_dir);
+    expected = docs::replace_all(expected, "@CMAKE_INSTALL_FULL_DATADIR@", prefix + "/share");
+    expected = docs::replace_all(expected, "@VOREL_ZSH_COMPLETION_DIR@", prefix + "/" + zsh_dir);
     EXPECT_TRUE(manual == expected)
         << "the installed manual page is not man/vorel.1 with the paths of " << prefix;
     // Every installed file that the page names lies under its prefix.

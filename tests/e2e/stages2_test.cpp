@@ -95,14 +95,14 @@ INSTANTIATE_TEST_SUITE_P(Edits, Stages2Golden, ::testing::ValuesIn(edit_cases), 
 
 // The toggle state carries over from one input file to the next, and every
 // run (segment) starts again with the input on and the first marker.
-struct FileGolden {
+struct ToggleFileGolden {
     const char* name;
     std::vector<std::string> args;  // "a" and "b" name the two files
     std::string out;
     int status;
 };
 
-class TogglesWithFiles : public ::testing::TestWithParam<FileGolden> {};
+class TogglesWithFiles : public ::testing::TestWithParam<ToggleFileGolden> {};
 
 TEST_P(TogglesWithFiles, OutputAndStatus) {
     TempDir dir;
@@ -113,13 +113,13 @@ TEST_P(TogglesWithFiles, OutputAndStatus) {
     EXPECT_EQ(r.status, GetParam().status);
 }
 
-const FileGolden file_cases[] = {
+const ToggleFileGolden toggle_file_cases[] = {
     {"off_stays_off_in_next_file", {"-pEND", "-fa", "-fb"}, "a1\n", 0},
     {"cycle_goes_on_in_next_file", {"-pEND", "-+2", "-fa", "-fb"}, "a1\nb2\n", 0},
     {"each_run_starts_afresh", {"-pEND", "-fa", "-;", "-pEND", "-x2", "-fb"}, "a1\nb1\n", 2},
 };
 
-INSTANTIATE_TEST_SUITE_P(Toggles, TogglesWithFiles, ::testing::ValuesIn(file_cases),
+INSTANTIATE_TEST_SUITE_P(Toggles, TogglesWithFiles, ::testing::ValuesIn(toggle_file_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -187,8 +187,6 @@ struct FailingListing {
     ~FailingListing() { set_read_entry(nullptr); }
 };
 
-}  // namespace
-
 // A listing that fails part way is a read error: "vorel: NAME: REASON" and
 // status 1 at once, never a shorter list of names taken as the whole. So
 // for a -F pattern, a walk, and the search for a name's spelling.
@@ -241,3 +239,5 @@ TEST_F(FileNames, ListingThatFailsPartWayLeavesAnInPlaceFileWhole) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Sub", "UPPER.TXT", "lower.txt"}));
 }
+
+}  // namespace

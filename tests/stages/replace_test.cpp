@@ -50,7 +50,7 @@ TEST(ReplaceAll, Table) {
             << c.line << " / " << c.search;
 }
 
-const PairCase prefix_cases[] = {
+const PairCase replace_prefix_cases[] = {
     {"abab", "ab", "X", false, "Xab"},
     {"xab", "ab", "X", false, "xab"},
     {"ABab", "ab", "X", true, "Xab"},
@@ -59,7 +59,7 @@ const PairCase prefix_cases[] = {
 };
 
 TEST(ReplacePrefix, OnlyAtTheStart) {
-    for (const PairCase& c : prefix_cases) {
+    for (const PairCase& c : replace_prefix_cases) {
         std::vector<std::string> options = one_pair(c.search, c.replacement, c.fold);
         options.push_back(c.fold ? "-j4" : "-j2");
         EXPECT_EQ(replaced(options, c.line), c.out) << c.line << " / " << c.search;

@@ -74,7 +74,7 @@ void test_every_byte(SmallSet& set) {
     set.judged = true;
 }
 
-std::string show(const Strings& strings, std::string_view text) {
+std::string show_case(const Strings& strings, std::string_view text) {
     std::string out = "strings:";
     for (const std::string& s : strings) out += " [" + s + "]";
     return out + " text: [" + std::string(text) + "]";
@@ -92,7 +92,7 @@ void expect_as_reference(const Strings& given, std::string_view text) {
             SmallSet set = build_small_set(views, ignore_case, kernel);
             if (all_bytes) test_every_byte(set);
             const std::string what = std::string(kernel_name(kernel)) + (ignore_case ? " no-case " : " ") +
-                                     (all_bytes ? "all bytes " : "") + show(strings, text);
+                                     (all_bytes ? "all bytes " : "") + show_case(strings, text);
             std::size_t want = text_not_found;
             for (std::size_t from = text.size() + 1; from-- > 0;) {
                 // From the end backwards, the reference's answer is the
@@ -217,7 +217,7 @@ TEST(SmallSetSearch, WordsAtEveryStartAddress) {
                     const std::string_view at(buffer + offset, text.size());
                     for (std::size_t from : {std::size_t{0}, text.size() / 2, text.size() - 1})
                         ASSERT_EQ(small_set_next(set, at, from), reference_next(set_strings, at, from, ignore_case))
-                            << kernel_name(kernel) << (ignore_case ? " no-case " : " ") << show(set_strings, text)
+                            << kernel_name(kernel) << (ignore_case ? " no-case " : " ") << show_case(set_strings, text)
                             << " offset " << offset << " from " << from;
                 }
             }
