@@ -11,6 +11,7 @@
 #include "io/process_end.h"
 #include "io/line_reader.h"
 #include "io/out_stream.h"
+#include "platform/command_line.h"
 
 OptList build_shorthand_list(char** envp) {
     static const char key[] = "VORELFILES=";
@@ -29,9 +30,7 @@ int vorel_main(int argc, char** argv, char** envp) {
     set_read_wait_hook(flush_all_streams);
     on_process_end(EndStep::FlushStreams, flush_all_streams);
 
-    ArgList args;
-    args.reserve(static_cast<std::size_t>(argc));
-    for (int i = 0; i < argc; ++i) args.emplace_back(argv[i]);
+    ArgList args = command_line_arguments(argc, argv);
     if (args.empty()) args.emplace_back("vorel");
     if (show_long_option(args)) return 0;
     // The shell integration's helper; see env/env_pending.h.

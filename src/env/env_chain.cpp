@@ -5,12 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "env/env_store.h"
 #include "io/processes.h"
-#include "io/sys_io.h"
 
 extern char** environ;
 
@@ -37,7 +34,7 @@ EnvChain build_env_chain(EnvChainEnd* end) {
     ProcInfo self;
     if (!read_proc_info(0, self)) {
         self = ProcInfo{};
-        self.pid = static_cast<int>(::getpid());
+        self.pid = process_self_id();
     }
     EnvBlock own;
     own.owner = {self.pid, self.start};
@@ -110,9 +107,7 @@ bool load_env_block(EnvChain& chain, std::size_t index, const EnvStore& store,
     if (index <= 1) {
         entries = own_entries();
     } else {
-        char path[64];
-        proc_path(path, sizeof path, b.owner.pid, "environ");
-        if (!read_small_file(path, entries, env_image_limit)) entries.clear();
+        if (!read_process_environment(b.owner.pid, entries, env_image_limit)) entries.clear();
     }
     std::string program = b.is_root ? std::string() : program_path(index == 0 ? 0 : b.owner.pid);
     // Block 1 too is an image that the program sizes itself: with only the

@@ -25,10 +25,8 @@ void say(const std::string& text) {
 }
 
 std::string process_name(int pid) {
-    char path[64];
-    proc_path(path, sizeof path, pid, "comm");
     std::string name;
-    if (!read_small_file(path, name, 64)) return {};
+    if (!read_process_name(pid, name, 64)) return {};
     while (!name.empty() && name.back() == '\n') name.pop_back();
     return name;
 }

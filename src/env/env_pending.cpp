@@ -2,11 +2,11 @@
 
 #include <cerrno>
 #include <string>
-#include <sys/stat.h>
 
 #include "env/env_store.h"
 #include "io/out_stream.h"
 #include "io/processes.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -91,8 +91,8 @@ int print_env_pending(std::string_view arg) {
     if (pid <= 0 || !read_proc_info(pid, info)) return 1;
     EnvStore store;
     const std::string folder = env_state_folder();
-    struct stat st;
-    if (::lstat(folder.c_str(), &st) != 0 && errno == ENOENT) return 0;  // nothing kept yet
+    FileInfo kept;
+    if (path_info(folder.c_str(), kept, false) == ENOENT) return 0;  // nothing kept yet
     std::string why;
     if (!open_env_store(store, folder, false, &why)) {
         say(folder, why + "; environment changes not applied");

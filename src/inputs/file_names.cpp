@@ -2,16 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 #include "io/break_flag.h"
 #include "io/file_errors.h"
 #include "io/process_end.h"
-#include "io/sys_io.h"
+#include "io/file_open.h"
+#include "platform/folders.h"
 #include "text/compare.h"
 
 void backslashes_to_slashes(std::string& s) { std::replace(s.begin(), s.end(), '\\', '/'); }
@@ -31,44 +28,44 @@ bool names_no_file(std::string_view name) {
 
 namespace {
 
-ReadEntry read_entry = ::readdir;
-
-// The next entry of a listing; null at its end. A listing that fails part
-// way ends the process as a failed read does: the entries it did not give
-// would silently be no input at all.
-const dirent* next_entry(DIR* d, const char* path) {
-    errno = 0;
-    const dirent* e = read_entry(d);
-    if (!e && errno != 0) {
-        const int error = errno;
-        ::closedir(d);
-        fail_file_error(path, error);
-    }
-    return e;
+// Lists the folder at `path`, giving each entry to `each(entry)`; the
+// folder's own description goes to `folder` when given. 0, or why the
+// folder could not be listed. An interrupted open is made again unless the
+// signal was a break. Running out of memory or descriptors is no folder
+// that is missing: it ends the process. So does a listing that fails part
+// way, as a failed read does: the entries it did not give would silently
+// be no input at all.
+template <class Each>
+int list_entries(const char* path, FileInfo* folder, Each each) {
+    const EachEntry call = [](void* context, const FolderEntry& entry) {
+        check_break();  // a folder may be large
+        (*static_cast<Each*>(context))(entry);
+    };
+    FolderListResult r;
+    do {
+        check_break();
+        r = list_folder(path, folder, call, &each);
+    } while (r.open_error == EINTR);
+    if (r.read_error != 0) fail_file_error(path, r.read_error);
+    if (r.open_error == ENOMEM) fail_lack_of_memory();
+    errno = r.open_error;
+    if (r.open_error != 0) fail_if_out_of_descriptors(path);
+    return r.open_error;
 }
 
 // The entry of `dir` whose name equals `component` without regard to case;
 // of several, the first in byte order.
 bool match_entry(const std::string& dir, std::string_view component, std::string& found) {
     const char* path = dir.empty() ? "." : dir.c_str();
-    DIR* d = ::opendir(path);
-    if (!d) {
-        if (errno == ENOMEM) fail_lack_of_memory();  // not a folder that is missing
-        fail_if_out_of_descriptors(path);
-        return false;
-    }
     bool have = false;
-    while (const dirent* e = next_entry(d, path)) {
-        check_break();  // a folder may be large
-        std::string_view n(e->d_name);
-        if (n.size() != component.size() || !equal_folded(n.data(), component.data(), n.size()))
-            continue;
+    list_entries(path, nullptr, [&](const FolderEntry& e) {
+        const std::string_view n = e.name;
+        if (n.size() != component.size() || !equal_folded(n.data(), component.data(), n.size())) return;
         if (!have || n < std::string_view(found)) {
             found.assign(n);
             have = true;
         }
-    }
-    ::closedir(d);
+    });
     return have;
 }
 
@@ -114,13 +111,13 @@ bool with_spellings(const std::string& name, Attempt attempt) {
 }
 
 bool exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
+    FileInfo info;
+    return path_info(path.c_str(), info, false) == 0;
 }
 
 bool is_directory(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    FileInfo info;
+    return path_info(path.c_str(), info) == 0 && info.kind == FileKind::Folder;
 }
 
 }  // namespace
@@ -140,24 +137,23 @@ struct OpenFailure {
 
 // 0 when the file opened, else why not.
 int open_for_reading(TextInput& in, const std::string& path, FileId* id, bool regular_only) {
-    int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | (regular_only ? O_NONBLOCK : 0);
-    int fd = open_retrying(path.c_str(), flags);
+    int fd = open_read_retrying(path.c_str(), regular_only ? ReadOpen::InputNoWait : ReadOpen::Input);
     if (fd < 0) return errno;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (regular_only && !S_ISREG(st.st_mode))) {
+    FileInfo info;
+    const bool known = file_info(fd, info) == 0;
+    if (!known || info.kind == FileKind::Folder || (regular_only && info.kind != FileKind::Regular)) {
         // A folder, or a FIFO or device that a listing gave (not opened, as
         // it could wait for ever).
-        const int error = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
-        ::close(fd);
+        const int error = known && info.kind == FileKind::Folder ? EISDIR : ENXIO;
+        file_close(fd);
         return error;
     }
-    // O_NONBLOCK stays: it changes nothing for a regular file.
     attach_text_input(in, fd, true);
     in.name = path;
-    in.never_waits = S_ISREG(st.st_mode);
-    if (in.never_waits && st.st_size > 0) in.known_size = in.expected_bytes = static_cast<std::size_t>(st.st_size);
-    if (in.never_waits) in.regular_file = file_id(st);
-    if (id) *id = file_id(st);
+    in.never_waits = info.kind == FileKind::Regular;
+    if (in.never_waits && info.size > 0) in.known_size = in.expected_bytes = static_cast<std::size_t>(info.size);
+    if (in.never_waits) in.regular_file = info.id;
+    if (id) *id = info.id;
     return 0;
 }
 }  // namespace
@@ -183,29 +179,27 @@ bool open_read_spelling(TextInput& in, const std::string& spelling) {
     return !names_no_file(spelling) && open_for_reading(in, spelling, nullptr, false) == 0;
 }
 
-void set_read_entry(ReadEntry read) { read_entry = read ? read : ::readdir; }
-
-bool find_read_file(const std::string& name, bool listed, struct stat& st) {
+bool find_read_file(const std::string& name, bool listed, FileInfo& info) {
     if (names_no_file(name)) return false;
     // As open_for_reading takes a file, without opening it: nothing waits
     // on a FIFO, nothing is read from a device.
     auto attempt = [&](const std::string& path) {
-        return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
-               (!listed || S_ISREG(st.st_mode));
+        return path_info(path.c_str(), info) == 0 && info.kind != FileKind::Folder &&
+               (!listed || info.kind == FileKind::Regular);
     };
     return listed ? attempt(name) : with_spellings(name, attempt);
 }
 
 void read_only_as_it_stands(TextInput& in) {
-    struct stat st;
-    if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return;
-    read_only_up_to(in, st.st_size);
+    FileInfo info;
+    if (file_info(in.fd, info) != 0 || info.kind != FileKind::Regular || info.size < 0) return;
+    read_only_up_to(in, info.size);
 }
 
 void read_only_up_to(TextInput& in, int64_t size) {
     if (size < 0) return;
     // Standard input may already be part way into the file.
-    const off_t at = ::lseek(in.fd, 0, SEEK_CUR);
+    const int64_t at = file_position(in.fd);
     const int64_t left = at >= 0 && at <= size ? size - at : at > size ? 0 : size;
     if (static_cast<std::size_t>(left) < in.read_budget) in.read_budget = static_cast<std::size_t>(left);
 }
@@ -246,26 +240,6 @@ bool open_write_file(OutStream& out, const std::string& name, bool append) {
 bool list_directory(const std::string& dir, DirListing& out, bool listed, int* error) {
     OpenFailure failure;
     auto attempt = [&](const std::string& path) {
-        int fd = open_retrying(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) {
-            failure.note(errno, path == dir);
-            return false;
-        }
-        struct stat st;
-        if (::fstat(fd, &st) != 0) {
-            failure.note(errno, path == dir);
-            ::close(fd);
-            return false;
-        }
-        DIR* d = ::fdopendir(fd);
-        if (!d) {
-            // The listing's buffer is the library's own allocation: running
-            // out of memory there is no folder that cannot be listed.
-            if (errno == ENOMEM) fail_lack_of_memory();
-            failure.note(errno, path == dir);
-            ::close(fd);
-            return false;
-        }
         struct Keyed {
             std::string upper, name;  // sorted by the first, ties by the second
             bool folder, regular;
@@ -273,16 +247,18 @@ bool list_directory(const std::string& dir, DirListing& out, bool listed, int* e
             bool operator<(const Keyed& o) const { return upper != o.upper ? upper < o.upper : name < o.name; }
         };
         std::vector<Keyed> keyed;
-        while (const dirent* e = next_entry(d, path.c_str())) {
-            check_break();  // a folder may be large
-            std::string_view n(e->d_name);
-            if (n == "." || n == "..") continue;
-            keyed.push_back(Keyed{upper_ascii(n), std::string(n), e->d_type == DT_DIR, e->d_type == DT_REG, e->d_ino});
+        FileInfo folder;
+        const int e = list_entries(path.c_str(), &folder, [&](const FolderEntry& entry) {
+            keyed.push_back(Keyed{upper_ascii(entry.name), std::string(entry.name), entry.is_folder,
+                                  entry.is_regular, entry.index});
+        });
+        if (e != 0) {
+            failure.note(e, path == dir);
+            return false;
         }
-        ::closedir(d);
         std::sort(keyed.begin(), keyed.end());
         out.path = path;
-        out.id = file_id(st);
+        out.id = folder.id;
         out.entries.clear();
         out.entries.reserve(keyed.size());
         out.folders.assign(keyed.size(), false);

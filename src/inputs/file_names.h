@@ -4,7 +4,6 @@
 // output file.
 #pragma once
 #include <cstdint>
-#include <dirent.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +11,7 @@
 #include "io/line_reader.h"
 #include "options/option_store.h"
 #include "io/out_stream.h"
-
-struct stat;
+#include "platform/files.h"
 
 
 // Every "\" becomes "/".
@@ -47,9 +45,9 @@ bool open_read_file(TextInput& in, const std::string& name, FileId* id = nullptr
 // with the same checks and no search.
 bool open_read_spelling(TextInput& in, const std::string& spelling);
 
-// Finds the file open_read_file would open, without opening it (st receives
-// what it is); false when there is none.
-bool find_read_file(const std::string& name, bool listed, struct stat& st);
+// Finds the file open_read_file would open, without opening it (info
+// receives what it is); false when there is none.
+bool find_read_file(const std::string& name, bool listed, FileInfo& info);
 
 // The input ends where its regular file ends now: what is added later (by
 // this very run's output) is not read. Nothing changes for anything else.
@@ -81,7 +79,8 @@ struct DirListing {
     // regular[i]: the listing says entry i is a regular file itself (not a
     // link to one): opening it cannot wait or act as a FIFO or device does.
     std::vector<bool> regular;
-    std::vector<uint64_t> inodes;  // inodes[i]: entry i's inode as the listing gives it
+    // inodes[i]: entry i's inode as the listing gives it; 0 when it gives none.
+    std::vector<uint64_t> inodes;
 };
 // False when `dir` (found case-insensitively like a file, or by this
 // spelling alone when `listed`, see open_read_file) cannot be listed;
@@ -89,8 +88,3 @@ struct DirListing {
 // that fails part way ends the process with "vorel: NAME: REASON".
 bool list_directory(const std::string& dir, DirListing& out, bool listed = false,
                     int* error = nullptr);
-
-// For the tests: what reads a listing's next entry (null: readdir), so that
-// a listing can fail part way.
-using ReadEntry = dirent* (*)(DIR*);
-void set_read_entry(ReadEntry read);

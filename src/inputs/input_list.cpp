@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include "text/compare.h"
 
@@ -35,14 +33,15 @@ bool is_own_file(const std::vector<FileId>& own, const FileId& id) {
 }
 
 // Whether entry i of the listing is one of the run's own files: the inode
-// the listing gives is checked, and only a match is asked for its device.
+// the listing gives is checked, and only a match (or an entry whose
+// listing gives none) is asked for its device.
 bool lists_own_file(const DirListing& listing, std::size_t i, const std::vector<FileId>& own) {
-    bool candidate = false;
+    bool candidate = listing.inodes[i] == 0;
     for (const FileId& f : own) candidate |= f.ino == listing.inodes[i];
     if (!candidate) return false;
-    struct stat st;
+    FileInfo info;
     const std::string path = listing.path + listing.entries[i];
-    return ::fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && is_own_file(own, file_id(st));
+    return path_info(path.c_str(), info, false) == 0 && is_own_file(own, info.id);
 }
 
 // The entries of the directory `entry` names, when the walk goes into it;
@@ -238,20 +237,20 @@ bool input_list_reads(const InputList& list, const FileId& target) {
     std::vector<WalkedDirectory> walked = list.walked;
     std::vector<InputEntry> pending(list.names.rbegin(), list.names.rend());
     std::vector<InputEntry> found;
-    struct stat st;
+    FileInfo info;
     while (!pending.empty()) {
         InputEntry entry = std::move(pending.back());
         pending.pop_back();
         if (entry.name.empty()) {
-            if (!list.stdin_suppressed && ::fstat(standard_input().fd, &st) == 0 &&
-                S_ISREG(st.st_mode) && file_id(st) == target)
+            if (!list.stdin_suppressed && file_info(standard_input().fd, info) == 0 &&
+                info.kind == FileKind::Regular && info.id == target)
                 return true;
             continue;
         }
         const std::string upper = upper_ascii(entry.name);
         if (passes_name_masks(list.masks, upper) &&
-            find_read_file(entry.name, entry.walk_parent >= 0, st)) {
-            if (file_id(st) == target) return true;
+            find_read_file(entry.name, entry.walk_parent >= 0, info)) {
+            if (info.id == target) return true;
             continue;
         }
         int error = 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <sys/stat.h>
 
 #include "inputs/file_names.h"
 #include "inputs/open_failure.h"
@@ -102,10 +101,10 @@ void open_side_files(SideFiles& s, const OptionLists& lists, const OptList& shor
 }
 
 bool side_files_read(const OptionLists& lists, const OptList& shorthand, const FileId& target) {
-    struct stat st;
+    FileInfo info;
     for (char letter : {'u', 'U'})
         for (const OptNode& n : file_name_values(lists, letter, shorthand))
-            if (find_read_file(n.text, false, st) && file_id(st) == target) return true;
+            if (find_read_file(n.text, false, info) && info.id == target) return true;
     return false;
 }
 

@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -16,7 +12,8 @@
 #include "io/cpu_features.h"
 #include "io/file_errors.h"
 #include "io/read_ahead.h"
-#include "io/sys_io.h"
+#include "io/file_open.h"
+#include "platform/files.h"
 
 namespace {
 // Each stream buffer holds at least one whole line of the widest width
@@ -84,11 +81,11 @@ void ensure_buffer(TextInput& in) {
     // A regular file on standard input never makes a read wait, so the
     // output need not be flushed before each read (only named files were
     // known to be so).
-    struct stat st;
-    stdin_state.never_waits = ::fstat(0, &st) == 0 && S_ISREG(st.st_mode);
+    FileInfo info;
+    stdin_state.never_waits = file_info(0, info) == 0 && info.kind == FileKind::Regular;
     if (stdin_state.never_waits) {
-        const off_t at = ::lseek(0, 0, SEEK_CUR);
-        if (at >= 0 && at < st.st_size) stdin_state.expected_bytes = static_cast<std::size_t>(st.st_size - at);
+        const int64_t at = file_position(0);
+        if (at >= 0 && at < info.size) stdin_state.expected_bytes = static_cast<std::size_t>(info.size - at);
     }
 }
 
@@ -171,9 +168,8 @@ std::size_t text_mode(char* buf, std::size_t from, std::size_t to, bool& ctrl_z)
 // A descriptor that does not block (standard input may come so) has no
 // bytes yet: wait for them, as a blocking read would.
 void wait_readable(TextInput& in) {
-    pollfd p{in.fd, POLLIN, 0};
-    while (::poll(&p, 1, -1) < 0) {
-        if (errno != EINTR) fail_file_error(in.name.empty() ? "standard input" : in.name.c_str(), errno);
+    while (const int error = file_wait_readable(in.fd)) {
+        if (error != EINTR) fail_file_error(in.name.empty() ? "standard input" : in.name.c_str(), error);
         check_break();
     }
 }
@@ -199,16 +195,17 @@ bool fill(TextInput& in) {
         ++in.reads_made;
         std::size_t room = std::min(carry_room + stream_buffer_size - in.end, ask);
         if (room > in.read_budget) room = in.read_budget;
-        ssize_t got = room == 0 ? 0 : ::read(in.fd, in.buf + in.end, room);
-        if (got < 0 && errno == EINTR) {
+        const IoResult r = room == 0 ? IoResult{IoStatus::End, 0, 0} : file_read(in.fd, in.buf + in.end, room);
+        if (r.status == IoStatus::Interrupted) {
             check_break();
             continue;
         }
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (r.status == IoStatus::Again) {
             wait_readable(in);
             continue;
         }
-        if (got < 0) fail_file_error(in.name.empty() ? "standard input" : in.name.c_str(), errno);
+        if (r.status == IoStatus::Error) fail_file_error(in.name.empty() ? "standard input" : in.name.c_str(), r.error);
+        const std::size_t got = r.bytes;
         if (got == 0) {
             // The break that ended the writer (Ctrl-C reaches the whole
             // pipeline) was caught before this read returned: it counts, not
@@ -217,16 +214,16 @@ bool fill(TextInput& in) {
             in.at_eof = true;
             return false;
         }
-        in.read_budget -= static_cast<std::size_t>(got);
-        in.bytes_read += static_cast<std::size_t>(got);
+        in.read_budget -= got;
+        in.bytes_read += got;
         // Only where the size was known (a file that grows past it, or one
         // whose size says nothing, as in /proc, is read on until a read
         // returns nothing).
-        if (in.known_size > 0 && in.bytes_read == in.known_size && static_cast<std::size_t>(got) < room)
+        if (in.known_size > 0 && in.bytes_read == in.known_size && got < room)
             in.at_eof = true;
         bool ctrl_z = false;
         std::size_t old_end = in.end;
-        in.end = text_mode(in.buf, in.end, in.end + static_cast<std::size_t>(got), ctrl_z);
+        in.end = text_mode(in.buf, in.end, in.end + got, ctrl_z);
         if (ctrl_z) in.at_eof = true;
         if (in.end > old_end) return true;
         if (in.at_eof) return false;
@@ -241,7 +238,7 @@ void set_read_wait_hook(ReadWaitHook hook) { wait_hook = hook; }
 
 void attach_text_input(TextInput& in, int fd, bool owns_fd) {
     char* buf = in.buf;
-    if (in.owns_fd && in.fd >= 0) ::close(in.fd);
+    if (in.owns_fd && in.fd >= 0) file_close(in.fd);
     in = TextInput{};
     in.fd = fd;
     in.owns_fd = owns_fd;
@@ -249,7 +246,7 @@ void attach_text_input(TextInput& in, int fd, bool owns_fd) {
 }
 
 bool open_text_file(TextInput& in, const char* path) {
-    int fd = open_retrying(path, O_RDONLY | O_CLOEXEC);
+    int fd = open_read_retrying(path, ReadOpen::Plain);
     if (fd < 0) return false;
     attach_text_input(in, fd, true);
     in.name = path;
@@ -284,7 +281,7 @@ TextInput& standard_input() {
 
 void close_text_input(TextInput& in) {
     if (&in == stdin_input) return;  // standard input is never closed
-    if (in.owns_fd && in.fd >= 0) ::close(in.fd);
+    if (in.owns_fd && in.fd >= 0) file_close(in.fd);
     free_file_buffer(in.buf);
     in = TextInput{};
 }
@@ -338,4 +335,4 @@ bool is_blank_line(std::string_view text) {
     return true;
 }
 
-bool in_is_terminal(const TextInput& in) { return in.fd >= 0 && ::isatty(in.fd) == 1; }
+bool in_is_terminal(const TextInput& in) { return in.fd >= 0 && file_is_terminal(in.fd); }

@@ -3,15 +3,12 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/uio.h>
-#include <unistd.h>
 
 #include "io/break_flag.h"
 #include "io/error_message.h"
 #include "io/process_end.h"
-#include "io/sys_io.h"
+#include "io/file_open.h"
+#include "platform/files.h"
 
 namespace {
 constexpr std::size_t out_buffer_size = 64 * 1024;
@@ -44,29 +41,19 @@ void forget(OutStream& out) {
         }
 }
 
-bool is_null_device(const struct stat& st) {
-    static const struct stat null_st = [] {
-        struct stat n {};
-        if (::stat("/dev/null", &n) != 0) n.st_mode = 0;
-        return n;
-    }();
-    return S_ISCHR(null_st.st_mode) && st.st_rdev == null_st.st_rdev;
-}
-
 // What the stream writes into, asked once: a regular file (identity kept
 // in the stream) or the null device.
 void probe_target(const OutStream& s) {
     if (s.regular_file >= 0) return;
-    struct stat st;
-    const bool known = s.fd >= 0 && ::fstat(s.fd, &st) == 0;
-    s.regular_file = known && S_ISREG(st.st_mode);
-    s.null_device = known && S_ISCHR(st.st_mode) && is_null_device(st);
+    FileInfo info;
+    const bool known = s.fd >= 0 && file_info(s.fd, info) == 0;
+    s.regular_file = known && info.kind == FileKind::Regular;
+    s.null_device = known && info.null_device;
     if (s.regular_file) {
-        s.written_file = file_id(st);
+        s.written_file = info.id;
         // Appending writes land at the end, wherever the offset is.
-        const int flags = ::fcntl(s.fd, F_GETFL);
-        const off_t at = flags >= 0 && (flags & O_APPEND) ? st.st_size : ::lseek(s.fd, 0, SEEK_CUR);
-        s.file_pos = at >= 0 ? static_cast<int64_t>(at) : -1;
+        const int64_t at = file_appends(s.fd) ? info.size : file_position(s.fd);
+        s.file_pos = at >= 0 ? at : -1;
         s.aligned_from = s.file_pos + aligned_after;
     }
 }
@@ -124,16 +111,14 @@ void write_two(OutStream& out, const char* first, std::size_t first_len, const c
     while (first_len + second_len > 0) {
         if (break_repeated()) return;  // the break's own flush, given up
         check_break(false);
-        iovec parts[2] = {{const_cast<char*>(first), first_len}, {const_cast<char*>(second), second_len}};
-        const int skip = first_len == 0 ? 1 : 0;
-        ssize_t w = ::writev(out.fd, parts + skip, 2 - skip);
-        if (w < 0) {
-            if (errno == EINTR) continue;  // a break is looked for at the loop's top
-            fail_output(out, errno);
+        const IoResult w = file_write_two(out.fd, first, first_len, second, second_len);
+        if (w.status != IoStatus::Ok) {
+            if (w.status == IoStatus::Interrupted) continue;  // a break is looked for at the loop's top
+            fail_output(out, w.error);
             return;  // the error stream: the bytes are dropped
         }
-        std::size_t done = static_cast<std::size_t>(w);
-        if (out.file_pos >= 0) out.file_pos += w;
+        std::size_t done = w.bytes;
+        if (out.file_pos >= 0) out.file_pos += static_cast<int64_t>(done);
         const std::size_t from_first = done < first_len ? done : first_len;
         first += from_first;
         first_len -= from_first;
@@ -181,10 +166,6 @@ void ensure_buffer(OutStream& out) {
 }
 }  // namespace
 
-FileId file_id(const struct stat& st) {
-    return FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-}
-
 std::optional<FileId> out_file_id(const OutStream& out) {
     if (!writes_regular_file(out)) return std::nullopt;
     return out.written_file;
@@ -194,8 +175,7 @@ OutStream& standard_output() { return std_out_stream; }
 OutStream& standard_error() { return std_err_stream; }
 
 bool open_out_file(OutStream& out, const char* path, bool append) {
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-    int fd = open_retrying(path, flags, 0666);
+    int fd = open_write_retrying(path, append ? WriteOpen::Append : WriteOpen::Truncate);
     if (fd < 0) return false;
     out = OutStream{};
     out.fd = fd;
@@ -207,9 +187,12 @@ bool open_out_file(OutStream& out, const char* path, bool append) {
 void close_out_stream(OutStream& out) {
     out_flush(out);
     if (!out.owns_fd) return;  // the standard streams stay open
-    if (out.fd >= 0 && ::close(out.fd) != 0 && errno != EINTR) {
-        out.fd = -1;
-        fail_output(out, errno);
+    if (out.fd >= 0) {
+        const int error = file_close(out.fd);
+        if (error != 0 && error != EINTR) {
+            out.fd = -1;
+            fail_output(out, error);
+        }
     }
     delete[] out.buf;
     std::string().swap(out.name);  // moving an empty name in would keep the block
@@ -267,7 +250,7 @@ void out_char(OutStream& out, char c) { out_write(out, &c, 1); }
 bool out_is_terminal(const OutStream& out) {
     // A descriptor stays what it is while it is open: asked once (headers
     // ask for every input).
-    if (out.terminal < 0) out.terminal = out.fd >= 0 && ::isatty(out.fd) == 1;
+    if (out.terminal < 0) out.terminal = out.fd >= 0 && file_is_terminal(out.fd);
     return out.terminal == 1;
 }
 

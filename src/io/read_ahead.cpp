@@ -7,15 +7,15 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace {
 
@@ -45,39 +45,38 @@ struct Slot {
 // regular file is opened: unless the listing said so, a look at what the
 // name is comes first.
 bool read_whole(const char* path, bool regular, char* buf, std::size_t& size, FileId& id) {
-    struct stat st;
-    if (!regular && (::stat(path, &st) != 0 || !S_ISREG(st.st_mode) ||
-                     static_cast<std::size_t>(st.st_size) >= read_ahead_file_bytes))
+    FileInfo info;
+    if (!regular && (path_info(path, info) != 0 || info.kind != FileKind::Regular ||
+                     static_cast<std::size_t>(info.size) >= read_ahead_file_bytes))
         return false;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = file_open_read(path, ReadOpen::InputNoWait);
     if (fd < 0) return false;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-              static_cast<std::size_t>(st.st_size) < read_ahead_file_bytes;
+    bool ok = file_info(fd, info) == 0 && info.kind == FileKind::Regular &&
+              static_cast<std::size_t>(info.size) < read_ahead_file_bytes;
     std::size_t got = 0;
     bool ended = false;
     while (ok && !ended) {
         const std::size_t room = read_ahead_file_bytes - got;
-        const ssize_t n = ::read(fd, buf + got, room);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0) {
+        const IoResult n = file_read(fd, buf + got, room);
+        if (n.status == IoStatus::Interrupted) continue;
+        if (n.status == IoStatus::End) {
             ended = true;
             break;
         }
-        got += static_cast<std::size_t>(n);
-        if (st.st_size > 0 && got == static_cast<std::size_t>(st.st_size) &&
-            static_cast<std::size_t>(n) < room)
+        if (n.status != IoStatus::Ok) {
+            ok = false;
+            break;
+        }
+        got += n.bytes;
+        if (info.size > 0 && got == static_cast<std::size_t>(info.size) && n.bytes < room)
             ended = true;
         else if (got == read_ahead_file_bytes)
             ok = false;  // it grew past what a slot holds
     }
-    ::close(fd);
+    file_close(fd);
     if (!ok) return false;
     size = got;
-    id = file_id(st);
+    id = info.id;
     return true;
 }
 

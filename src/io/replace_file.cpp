@@ -6,14 +6,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "io/error_message.h"
 #include "io/file_errors.h"
 #include "io/process_end.h"
-#include "io/sys_io.h"
+#include "io/file_open.h"
+#include "platform/files.h"
+#include "platform/replace.h"
 
 namespace {
 
@@ -23,7 +22,14 @@ char target_path[PATH_MAX];
 volatile sig_atomic_t pending = 0;  // read by remove_at_once in a signal handler
 OutStream* pending_stream = nullptr;
 int write_back_fd = -1;  // written back through this descriptor; -1: renamed
-SyncCall sync_call = ::fsync;
+// The system's sync, in the convention of a SyncCall.
+int system_sync(int fd) {
+    const int error = file_sync(fd);
+    if (error == 0) return 0;
+    errno = error;
+    return -1;
+}
+SyncCall sync_call = system_sync;
 
 // Drops what the stream still holds (it would only land in the file about
 // to go) and removes the temporary file.
@@ -31,14 +37,14 @@ void discard_replacement() {
     if (!pending) return;
     pending = 0;
     if (pending_stream) pending_stream->len = 0;
-    ::unlink(temp_path);
+    replace_discard(temp_path);
 }
 
 // The same for an end that cannot wait; safe inside a signal handler.
 void remove_at_once() {
     if (!pending) return;
     pending = 0;
-    ::unlink(temp_path);
+    replace_discard(temp_path);
 }
 
 bool copy_into(char* dst, std::size_t cap, const char* a, std::size_t an, const char* b,
@@ -66,12 +72,11 @@ std::string folder_of(const std::string& target) {
 int make_temp() {
     int fd;
     do {
-        fd = ::mkostemp(temp_path, O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+        fd = replace_make_temp(temp_path);
+    } while (fd == -EINTR);
     if (fd < 0) {
-        const int error = errno;
+        errno = -fd;
         fail_if_out_of_descriptors(temp_path);
-        return -error;
     }
     return fd;
 }
@@ -110,14 +115,14 @@ void sync_or_fail(int fd, const char* name) {
 // that cannot sync a folder says EINVAL: there is nothing more to do there.
 void sync_folder(const char* target) {
     const std::string folder = folder_of(target);
-    const int fd = open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = open_folder_retrying(folder.c_str());
     if (fd < 0) fail_file_error(folder.c_str(), errno);
     int r;
     do {
         r = sync_call(fd);
     } while (r != 0 && errno == EINTR);
     const int error = errno;
-    ::close(fd);
+    file_close(fd);
     if (r != 0 && error != EINVAL) fail_file_error(folder.c_str(), error);
 }
 
@@ -144,48 +149,41 @@ void write_back(OutStream& out) {
     pending_stream = nullptr;
     const int from = out.fd, to = write_back_fd;
     char buf[1 << 16];
-    off_t at = 0;
+    int64_t at = 0;
     for (;;) {
-        const ssize_t got = ::pread(from, buf, sizeof buf, at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) fail_write_back(errno);
-        if (got == 0) break;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t w = ::pwrite(to, buf + done, static_cast<std::size_t>(got - done), at + done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) fail_write_back(w < 0 ? errno : ENOSPC);
-            done += w;
+        const IoResult got = file_read_at(from, buf, sizeof buf, at);
+        if (got.status == IoStatus::Interrupted) continue;
+        if (got.status == IoStatus::End) break;
+        if (got.status != IoStatus::Ok) fail_write_back(got.error);
+        for (std::size_t done = 0; done < got.bytes;) {
+            const IoResult w = file_write_at(to, buf + done, got.bytes - done, at + static_cast<int64_t>(done));
+            if (w.status == IoStatus::Interrupted) continue;
+            if (w.status != IoStatus::Ok) fail_write_back(w.error != 0 ? w.error : ENOSPC);
+            done += w.bytes;
         }
-        at += got;
+        at += static_cast<int64_t>(got.bytes);
     }
-    if (::ftruncate(to, at) != 0) fail_write_back(errno);
+    if (const int error = file_truncate(to, at); error != 0) fail_write_back(error);
     int r;
     do {
         r = sync_call(to);
     } while (r != 0 && errno == EINTR);
     if (r != 0) fail_write_back(errno);
-    if (::close(to) != 0 && errno != EINTR) fail_write_back(errno);
+    if (const int error = file_close(to); error != 0 && error != EINTR) fail_write_back(error);
     write_back_fd = -1;
     close_out_stream(out);
-    ::unlink(temp_path);
+    replace_discard(temp_path);
 }
 
 }  // namespace
 
-void set_sync_call(SyncCall sync) { sync_call = sync ? sync : ::fsync; }
+void set_sync_call(SyncCall sync) { sync_call = sync ? sync : system_sync; }
 
-bool can_replace(const std::string& target, const struct stat& original) {
-    const std::string folder = folder_of(target);
-    struct stat st;
-    if (::stat(folder.c_str(), &st) != 0 || ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-        return false;
-    // A sticky folder lets only the owner of the file or of the folder (or
-    // the superuser) remove or replace it.
-    const uid_t me = ::geteuid();
-    return !(st.st_mode & S_ISVTX) || me == 0 || me == original.st_uid || me == st.st_uid;
+bool can_replace(const std::string& target, const FileInfo& original) {
+    return replace_allowed(target.c_str(), folder_of(target).c_str(), original);
 }
 
-int open_replacement(OutStream& out, const std::string& target, const struct stat& original,
+int open_replacement(OutStream& out, const std::string& target, const FileInfo& original,
                      const std::string& shown_name) {
     on_process_end(EndStep::DiscardReplacement, discard_replacement);
     on_abrupt_end(remove_at_once);
@@ -195,14 +193,8 @@ int open_replacement(OutStream& out, const std::string& target, const struct sta
     const int fd = make_temp();
     if (fd < 0) return -fd;
     pending = 1;
-    // Owner first: a change of owner clears the set-id bits, which the mode
-    // then puts back. Not being allowed to give the file away is no error;
-    // keeping at least the group is tried then.
-    if (::fchown(fd, original.st_uid, original.st_gid) != 0)
-        (void)::fchown(fd, static_cast<uid_t>(-1), original.st_gid);
-    if (::fchmod(fd, original.st_mode & 07777) != 0) {
-        const int error = errno;
-        ::close(fd);
+    if (const int error = replace_copy_owner_and_mode(fd, original); error != 0) {
+        file_close(fd);
         discard_replacement();
         return error;
     }
@@ -224,8 +216,7 @@ int open_write_back(OutStream& out, int file_fd, const std::string& target, cons
     if (fd < 0) {
         // The copy is private (0600 from mkostemp), wherever it lies. When
         // it fits nowhere, the file's own folder is the one named.
-        const char* tmp = std::getenv("TMPDIR");
-        const std::string tmp_folder = tmp && *tmp ? tmp : "/tmp";
+        const std::string tmp_folder = replace_fallback_folder();
         if (target.size() + 1 <= sizeof target_path &&
             copy_into(temp_path, sizeof temp_path, tmp_folder.c_str(), tmp_folder.size(), "/", 1, "vorel-XXXXXX")) {
             std::memcpy(target_path, target.c_str(), target.size() + 1);
@@ -234,7 +225,7 @@ int open_write_back(OutStream& out, int file_fd, const std::string& target, cons
         }
     }
     if (fd < 0) {
-        ::close(file_fd);
+        file_close(file_fd);
         return -fd;
     }
     write_back_fd = file_fd;
@@ -255,7 +246,7 @@ void commit_replacement(OutStream& out) {
     sync_or_fail(out.fd, target_path);
     close_out_stream(out);  // a failed close too
     pending_stream = nullptr;
-    if (::rename(temp_path, target_path) != 0) fail_file_error(target_path, errno);
+    if (const int error = replace_commit(temp_path, target_path); error != 0) fail_file_error(target_path, error);
     pending = 0;
     sync_folder(target_path);
 }

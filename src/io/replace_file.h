@@ -15,8 +15,7 @@
 #include <string>
 
 #include "io/out_stream.h"
-
-struct stat;
+#include "platform/files.h"
 
 // Creates the temporary file in the folder of `target` (a path in which no
 // symbolic link is left, so the rename replaces the file itself and a link
@@ -24,13 +23,13 @@ struct stat;
 // the system permits, its owner and group; `out` then writes into it, named
 // `shown_name` in messages. On failure returns the error number and leaves
 // nothing behind; 0 on success.
-int open_replacement(OutStream& out, const std::string& target, const struct stat& original,
+int open_replacement(OutStream& out, const std::string& target, const FileInfo& original,
                      const std::string& shown_name);
 
 // Whether the file at `target` (as for open_replacement, described by
 // `original`) can be replaced by a rename: its folder takes new files, and
 // a sticky folder lets this user remove it.
-bool can_replace(const std::string& target, const struct stat& original);
+bool can_replace(const std::string& target, const FileInfo& original);
 
 // For a file that cannot be replaced: `file_fd` is the file opened for
 // writing and checked (it is kept, and the file is never opened by name
@@ -48,6 +47,7 @@ int open_write_back(OutStream& out, int file_fd, const std::string& target, cons
 void commit_replacement(OutStream& out);
 
 // For the tests: the call that syncs a file or folder to its disk (null:
-// fsync), so that a failing or watched sync can stand in.
+// the system's, platform/files.h), so that a failing or watched sync can
+// stand in. It returns 0, or -1 with errno set.
 using SyncCall = int (*)(int fd);
 void set_sync_call(SyncCall sync);

@@ -1,11 +1,11 @@
 #include "io/shared_lib.h"
 
-#include <dlfcn.h>
+#include "platform/library.h"
 
 void* shared_symbol(SharedLib& lib, const char* name) {
     if (!lib.tried) {
         lib.tried = true;
-        lib.handle = ::dlopen(lib.soname, RTLD_NOW | RTLD_LOCAL);
+        lib.handle = library_load(lib.soname);
     }
-    return lib.handle ? ::dlsym(lib.handle, name) : nullptr;
+    return lib.handle ? library_symbol(lib.handle, name) : nullptr;
 }

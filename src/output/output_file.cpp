@@ -1,10 +1,6 @@
 #include "output/output_file.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
-#include <sys/stat.h>
 
 #include "inputs/file_names.h"
 #include "inputs/process_reads.h"
@@ -12,7 +8,8 @@
 #include "io/file_errors.h"
 #include "io/process_end.h"
 #include "io/replace_file.h"
-#include "io/sys_io.h"
+#include "io/file_open.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -24,13 +21,11 @@ bool run_reads(const RunReads& reads, const FileId& id) {
 // The path of `path` with every symbolic link resolved (the file that is
 // really written); ends the process when it cannot be found.
 std::string resolved(const std::string& path) {
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real) {
-        if (errno == ENOMEM) fail_lack_of_memory();
-        fail_file_error(path.c_str(), errno);
+    std::string out;
+    if (const int error = real_path(path.c_str(), out); error != 0) {
+        if (error == ENOMEM) fail_lack_of_memory();
+        fail_file_error(path.c_str(), error);
     }
-    std::string out(real);
-    std::free(real);
     return out;
 }
 
@@ -44,12 +39,12 @@ bool open_output_file(OutStream& out, const std::string& name, bool append, cons
         how.error = ENOENT;  // a shorthand that names no file
         return false;
     }
-    struct stat st;
-    const bool existed = ::stat(target.c_str(), &st) == 0;
+    FileInfo st;
+    const bool existed = path_info(target.c_str(), st) == 0;
     // Appending leaves what is read in place (an input that is also the
     // output is read only as it stood, see stop_at_own_output); devices,
     // FIFOs and files the run does not read are written as they are.
-    if (append || !existed || !S_ISREG(st.st_mode) || !run_reads(reads, file_id(st))) {
+    if (append || !existed || st.kind != FileKind::Regular || !run_reads(reads, st.id)) {
         if (!open_out_file(out, target.c_str(), append)) {
             how.error = errno;
             return false;
@@ -61,15 +56,15 @@ bool open_output_file(OutStream& out, const std::string& name, bool append, cons
     // May it be written? Asked of the file itself, without emptying it. The
     // descriptor is kept for a file that can only be written back: its name
     // is not opened again.
-    const int file_fd = open_retrying(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int file_fd = open_write_retrying(target.c_str(), WriteOpen::Existing);
     if (file_fd < 0) {
         how.error = errno;
         return false;
     }
-    struct stat now{};
-    if (::fstat(file_fd, &now) != 0 || !S_ISREG(now.st_mode)) {
-        how.error = S_ISREG(now.st_mode) ? errno : EINVAL;  // swapped since it was looked at
-        ::close(file_fd);
+    FileInfo now;
+    if (file_info(file_fd, now) != 0 || now.kind != FileKind::Regular) {
+        how.error = EINVAL;  // swapped since it was looked at, or gone
+        file_close(file_fd);
         return false;
     }
 
@@ -77,7 +72,7 @@ bool open_output_file(OutStream& out, const std::string& name, bool append, cons
     int error;
     std::string where;
     if (can_replace(real, now)) {
-        ::close(file_fd);
+        file_close(file_fd);
         error = open_replacement(out, real, now, target);
         const std::size_t cut = real.find_last_of('/');
         where = cut == 0 ? "/" : real.substr(0, cut);

@@ -1,13 +1,12 @@
 #include "output/routing.h"
 
-#include <sys/stat.h>
-
 #include "terminal/console_services.h"
 #include "io/processes.h"
 #include "io/replace_file.h"
 #include "io/line_reader.h"
 #include "inputs/file_names.h"
 #include "inputs/open_failure.h"
+#include "platform/files.h"
 
 namespace {
 bool is_error_stream(const OutStream* s) { return s == &standard_error(); }
@@ -36,9 +35,9 @@ void open_output_routing(OutputRouting& r, const OptionLists& lists, const OptLi
     r.decoration = has_letter(lists.flags, 'V') ? &standard_error() : r.output;
     r.growing.clear();
     for (const OutStream* s : {r.output, r.decoration}) {
-        struct stat st;
+        FileInfo info;
         if (const std::optional<FileId> id = out_file_id(*s))
-            if (::fstat(s->fd, &st) == 0) r.growing.push_back(GrowingFile{*id, st.st_size});
+            if (file_info(s->fd, info) == 0) r.growing.push_back(GrowingFile{*id, info.size});
     }
 
     bool x0 = false;
@@ -90,9 +89,9 @@ void stop_at_own_output(const OutputRouting& routing, TextInput& in) {
     if (in.regular_file) {
         id = *in.regular_file;
     } else {
-        struct stat in_st;
-        if (::fstat(in.fd, &in_st) != 0 || !S_ISREG(in_st.st_mode)) return;
-        id = file_id(in_st);
+        FileInfo info;
+        if (file_info(in.fd, info) != 0 || info.kind != FileKind::Regular) return;
+        id = info.id;
     }
     for (const GrowingFile& g : routing.growing)
         if (g.id == id) {

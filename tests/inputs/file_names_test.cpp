@@ -11,6 +11,7 @@
 
 #include "engine/run_filter.h"
 #include "inputs/file_names.h"
+#include "platform/folders_posix.h"
 #include "support/run_vorel.h"
 
 namespace {

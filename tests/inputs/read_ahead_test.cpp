@@ -16,6 +16,7 @@
 #include "inputs/input_list.h"
 #include "inputs/read_ahead_feed.h"
 #include "io/read_ahead.h"
+#include "platform/files_posix.h"
 #include "support/run_vorel.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "io/replace_file.h"
+#include "platform/files.h"
 #include "support/run_vorel.h"
 
 namespace {
@@ -60,12 +61,12 @@ protected:
         GTEST_FLAG_SET(death_test_style, "fast");
         dir.write("a.txt", "old\n");
         target = dir.file("a.txt");
-        ASSERT_EQ(::stat(target.c_str(), &original), 0);
+        ASSERT_EQ(path_info(target.c_str(), original), 0);
     }
     void TearDown() override { set_sync_call(nullptr); }
     TempDir dir;
     std::string target;
-    struct stat original;
+    FileInfo original;
 };
 
 TEST_F(ReplaceFile, SyncsTheNewFileBeforeTheRenameAndTheFolderAfter) {
@@ -112,7 +113,7 @@ TEST_F(ReplaceFile, WriteBackKeepsTheCopyUntilTheFileIsSynced) {
     EXPECT_EQ(content(target), "n\n");  // cut to the new length
     struct stat st;
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
-    EXPECT_EQ(st.st_ino, original.st_ino);
+    EXPECT_EQ(st.st_ino, original.id.ino);
     EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"a.txt"});
 
     EXPECT_EXIT(

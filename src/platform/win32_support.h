@@ -1,0 +1,16 @@
+// What the Win32 side of every platform service shares: names between UTF-8
+// (the bytes vorel works with) and UTF-16 (the system's), and the system's
+// error codes read as C error numbers. Used only by the *_win32.cpp files.
+#pragma once
+#include <string>
+#include <string_view>
+
+// UTF-8 to UTF-16 and back; bytes that are not valid become U+FFFD.
+std::wstring wide_from_utf8(std::string_view text);
+std::string utf8_from_wide(std::wstring_view text);
+
+// The C error number for a Win32 error code (GetLastError); EIO for codes
+// that have none.
+int errno_from_win32(unsigned long code);
+// The same for the calling thread's last error.
+int last_errno();
