@@ -20,15 +20,22 @@ namespace fs = std::filesystem;
 namespace {
 
 // Bottom first.
-const std::vector<std::string> layers = {"io",      "text",   "options", "terminal",
-                                         "stages",  "inputs", "output",  "console",
-                                         "env",     "help",   "engine",  "cli"};
+const std::vector<std::string> layers = {"platform", "io",     "text",   "options", "terminal",
+                                         "stages",   "inputs", "output", "console", "env",
+                                         "help",     "engine", "cli"};
+
+// The bottom layer makes the system calls and nothing else: it includes
+// only system and standard headers (<...>) and its own, so no logic of
+// vorel's sits in a platform file, which each build keeps for one system
+// only.
+const std::string platform_layer = "platform";
 
 // Every include that breaks the layering under `root`, as "file:line: why".
 std::vector<std::string> layer_faults(const fs::path& root) {
     std::map<std::string, std::size_t> rank;
     for (std::size_t i = 0; i < layers.size(); ++i) rank[layers[i]] = i;
     const std::regex include_re(R"(^\s*#\s*include\s+"([^"/]+)/)");
+    const std::regex quoted_re(R"re(^\s*#\s*include\s+"([^"]*)")re");
     std::vector<std::string> faults;
     for (const fs::directory_entry& folder : fs::directory_iterator(root)) {
         const std::string name = folder.path().filename().string();
@@ -45,9 +52,15 @@ std::vector<std::string> layer_faults(const fs::path& root) {
             std::string line;
             for (int number = 1; std::getline(in, line); ++number) {
                 std::smatch m;
-                if (!std::regex_search(line, m, include_re)) continue;
                 const std::string where =
                     name + "/" + file.path().filename().string() + ":" + std::to_string(number);
+                if (name == platform_layer && std::regex_search(line, m, quoted_re) &&
+                    m[1].str().rfind(platform_layer + "/", 0) != 0) {
+                    faults.push_back(where + ": platform includes " + m[1].str() +
+                                     ", not a system or standard header");
+                    continue;
+                }
+                if (!std::regex_search(line, m, include_re)) continue;
                 const auto target = rank.find(m[1].str());
                 if (target == rank.end())
                     faults.push_back(where + ": includes from an unknown folder " + m[1].str());
@@ -154,6 +167,26 @@ TEST(Layers, CheckFindsUpwardIncludesAndStrayFolders) {
                           "engine/run.h:2: includes from an unknown folder gui",
                           "misc: a folder missing from the layer list",
                           "text/b.h:3: text includes from engine, a higher layer",
+                      }));
+}
+
+// Not even a header of the layer just above, nor one named without its
+// folder: the platform files include the system's headers and each other.
+TEST(Layers, CheckHoldsThePlatformToSystemHeaders) {
+    TempDir dir;
+    fs::create_directories(dir.file("src/platform"));
+    fs::create_directories(dir.file("src/io"));
+    dir.write("src/platform/files.h",
+              "#pragma once\n#include <cstdint>\n#include \"platform/file_identity.h\"\n");
+    dir.write("src/platform/file_identity.h", "#pragma once\n#include <windows.h>\n");
+    dir.write("src/platform/files_posix.cpp",
+              "#include \"platform/files.h\"\n#include \"io/break_flag.h\"\n#include \"helpers.h\"\n");
+    dir.write("src/io/break_flag.h", "#pragma once\n#include \"platform/files.h\"\n");
+    std::vector<std::string> faults = layer_faults(dir.file("src"));
+    std::sort(faults.begin(), faults.end());
+    EXPECT_EQ(faults, (std::vector<std::string>{
+                          "platform/files_posix.cpp:2: platform includes io/break_flag.h, not a system or standard header",
+                          "platform/files_posix.cpp:3: platform includes helpers.h, not a system or standard header",
                       }));
 }
 
