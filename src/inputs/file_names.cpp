@@ -37,20 +37,27 @@ namespace {
 // be no input at all.
 template <class Each>
 int list_entries(const char* path, FileInfo* folder, Each each) {
-    const EachEntry call = [](void* context, const FolderEntry& entry) {
-        check_break();  // a folder may be large
-        (*static_cast<Each*>(context))(entry);
-    };
-    FolderListResult r;
+    FolderReader reader;
+    int error;
     do {
         check_break();
-        r = list_folder(path, folder, call, &each);
-    } while (r.open_error == EINTR);
-    if (r.read_error != 0) fail_file_error(path, r.read_error);
-    if (r.open_error == ENOMEM) fail_lack_of_memory();
-    errno = r.open_error;
-    if (r.open_error != 0) fail_if_out_of_descriptors(path);
-    return r.open_error;
+        error = folder_open(reader, path, folder);
+    } while (error == EINTR);
+    if (error != 0) {
+        if (error == ENOMEM) fail_lack_of_memory();
+        errno = error;
+        fail_if_out_of_descriptors(path);
+        return error;
+    }
+    FolderEntry entry;
+    int got;
+    while ((got = folder_next(reader, entry)) > 0) {
+        check_break();  // a folder may be large
+        each(entry);
+    }
+    folder_close(reader);
+    if (got < 0) fail_file_error(path, -got);
+    return 0;
 }
 
 // The entry of `dir` whose name equals `component` without regard to case;

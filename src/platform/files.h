@@ -52,10 +52,11 @@ int file_close(int fd);
 // moved. Again: a descriptor set not to wait has nothing yet (reads only).
 // Error: `error` says why.
 enum class IoStatus : uint8_t { Ok, End, Interrupted, Again, Error };
+// Sixteen bytes: it comes back in two registers.
 struct IoResult {
     IoStatus status = IoStatus::Error;
-    std::size_t bytes = 0;
     int error = 0;
+    std::size_t bytes = 0;
 };
 
 IoResult file_read(int fd, void* buf, std::size_t n);

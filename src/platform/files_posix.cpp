@@ -11,12 +11,15 @@
 
 namespace {
 
-IoResult result_of(ssize_t got) {
-    if (got > 0) return {IoStatus::Ok, static_cast<std::size_t>(got), 0};
+// The helpers below sit on the path of every read and every look at a
+// file: inlined, the seam costs a walk of thousands of files no more than
+// the calls it makes.
+[[gnu::always_inline]] inline IoResult result_of(ssize_t got) {
+    if (got > 0) return {IoStatus::Ok, 0, static_cast<std::size_t>(got)};
     if (got == 0) return {IoStatus::End, 0, 0};
-    if (errno == EINTR) return {IoStatus::Interrupted, 0, EINTR};
-    if (errno == EAGAIN || errno == EWOULDBLOCK) return {IoStatus::Again, 0, errno};
-    return {IoStatus::Error, 0, errno};
+    if (errno == EINTR) return {IoStatus::Interrupted, EINTR, 0};
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return {IoStatus::Again, errno, 0};
+    return {IoStatus::Error, errno, 0};
 }
 
 // A write that took nothing and said nothing: nothing more will go.
@@ -37,11 +40,13 @@ bool is_null_device(const struct stat& st) {
     return S_ISCHR(null_st.st_mode) && st.st_rdev == null_st.st_rdev;
 }
 
-void fill_info(const struct stat& st, FileInfo& info) {
-    info.kind = S_ISREG(st.st_mode)   ? FileKind::Regular
-                : S_ISDIR(st.st_mode) ? FileKind::Folder
-                : S_ISCHR(st.st_mode) ? FileKind::CharDevice
-                                      : FileKind::Other;
+[[gnu::always_inline]] inline void fill_info(const struct stat& st, FileInfo& info) {
+    switch (st.st_mode & S_IFMT) {
+        case S_IFREG: info.kind = FileKind::Regular; break;
+        case S_IFDIR: info.kind = FileKind::Folder; break;
+        case S_IFCHR: info.kind = FileKind::CharDevice; break;
+        default: info.kind = FileKind::Other; break;
+    }
     info.size = static_cast<int64_t>(st.st_size);
     info.id = file_id(st);
     info.null_device = info.kind == FileKind::CharDevice && is_null_device(st);

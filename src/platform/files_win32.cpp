@@ -92,8 +92,8 @@ IoResult failed_io(bool reading) {
     // The writer of a pipe closed it: the end of the input.
     if (reading && (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF)) return {IoStatus::End, 0, 0};
     // CancelSynchronousIo, as a break cancels a waiting read or write.
-    if (code == ERROR_OPERATION_ABORTED) return {IoStatus::Interrupted, 0, EINTR};
-    return {IoStatus::Error, 0, errno_from_win32(code)};
+    if (code == ERROR_OPERATION_ABORTED) return {IoStatus::Interrupted, EINTR, 0};
+    return {IoStatus::Error, errno_from_win32(code), 0};
 }
 
 }  // namespace
@@ -145,14 +145,14 @@ IoResult file_read(int fd, void* buf, std::size_t n) {
     DWORD got = 0;
     if (!::ReadFile(handle_of(fd), buf, chunk(n), &got, nullptr)) return failed_io(true);
     if (got == 0) return {IoStatus::End, 0, 0};
-    return {IoStatus::Ok, got, 0};
+    return {IoStatus::Ok, 0, got};
 }
 
 IoResult file_write(int fd, const void* data, std::size_t n) {
     DWORD wrote = 0;
     if (!::WriteFile(handle_of(fd), data, chunk(n), &wrote, nullptr)) return failed_io(false);
     if (wrote == 0) return {IoStatus::Error, 0, 0};
-    return {IoStatus::Ok, wrote, 0};
+    return {IoStatus::Ok, 0, wrote};
 }
 
 IoResult file_write_two(int fd, const void* first, std::size_t first_n, const void* second,
@@ -165,7 +165,7 @@ IoResult file_write_two(int fd, const void* first, std::size_t first_n, const vo
     if (a.status != IoStatus::Ok || a.bytes < first_n || second_n == 0) return a;
     const IoResult b = file_write(fd, second, second_n);
     if (b.status != IoStatus::Ok) return a;
-    return {IoStatus::Ok, a.bytes + b.bytes, 0};
+    return {IoStatus::Ok, 0, a.bytes + b.bytes};
 }
 
 IoResult file_read_at(int fd, void* buf, std::size_t n, int64_t at) {
@@ -186,7 +186,7 @@ IoResult file_read_at(int fd, void* buf, std::size_t n, int64_t at) {
         return failed_io(true);
     }
     if (got == 0) return {IoStatus::End, 0, 0};
-    return {IoStatus::Ok, got, 0};
+    return {IoStatus::Ok, 0, got};
 }
 
 IoResult file_write_at(int fd, const void* data, std::size_t n, int64_t at) {
@@ -204,7 +204,7 @@ IoResult file_write_at(int fd, const void* data, std::size_t n, int64_t at) {
         return failed_io(false);
     }
     if (wrote == 0) return {IoStatus::Error, 0, 0};
-    return {IoStatus::Ok, wrote, 0};
+    return {IoStatus::Ok, 0, wrote};
 }
 
 int file_wait_readable(int) {

@@ -1,14 +1,16 @@
 // Folder listings as the system gives them: every entry's name, in the
 // system's order, "." and ".." left out and hidden entries kept. Sorting,
-// the case rules and the messages belong to the callers (inputs/).
+// the case rules, break checks and the messages belong to the callers
+// (inputs/).
 #pragma once
-#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/files.h"
 
 struct FolderEntry {
+    // Valid until the next folder_next or folder_close.
     std::string_view name;
     // The listing itself says so (a link, or a file system that does not
     // say, gives false for both).
@@ -19,17 +21,17 @@ struct FolderEntry {
     uint64_t index = 0;
 };
 
-using EachEntry = void (*)(void* context, const FolderEntry& entry);
-
-// open_error: the folder could not be opened or looked at (EINTR:
-// interrupted; ENOMEM: no memory for the listing). read_error: the listing
-// failed part way, after some entries were given. Both 0: every entry was
-// given.
-struct FolderListResult {
-    int open_error = 0;
-    int read_error = 0;
+// An open listing: the system's own state, and room for a name it gives.
+struct FolderReader {
+    void* system = nullptr;
+    std::string name{};
 };
 
-// Calls `each` for every entry of `path`; `folder`, when given, receives
-// what the folder itself is.
-FolderListResult list_folder(const char* path, FileInfo* folder, EachEntry each, void* context);
+// Opens the listing of `path`; `folder`, when given, receives what the
+// folder itself is. 0, or why it cannot be listed (EINTR: interrupted;
+// ENOMEM: no memory for the listing).
+int folder_open(FolderReader& reader, const char* path, FileInfo* folder = nullptr);
+// The next entry: 1 with `entry` filled, 0 at the end, or minus the error
+// number of a listing that failed part way.
+int folder_next(FolderReader& reader, FolderEntry& entry);
+void folder_close(FolderReader& reader);

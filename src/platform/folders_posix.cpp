@@ -12,37 +12,49 @@ ReadEntry read_entry = ::readdir;
 
 void set_read_entry(ReadEntry read) { read_entry = read ? read : ::readdir; }
 
-FolderListResult list_folder(const char* path, FileInfo* folder, EachEntry each, void* context) {
-    FolderListResult result;
-    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        result.open_error = errno;
-        return result;
+int folder_open(FolderReader& reader, const char* path, FileInfo* folder) {
+    reader.system = nullptr;
+    if (!folder) {
+        // Nothing to look at first: the library opens the folder itself.
+        DIR* d = ::opendir(path);
+        if (!d) return errno;
+        reader.system = d;
+        return 0;
     }
-    if (folder) {
-        if (const int error = file_info(fd, *folder); error != 0) {
-            ::close(fd);
-            result.open_error = error;
-            return result;
-        }
+    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    if (const int error = file_info(fd, *folder); error != 0) {
+        ::close(fd);
+        return error;
     }
     DIR* d = ::fdopendir(fd);
     if (!d) {
-        result.open_error = errno;
+        const int error = errno;
         ::close(fd);
-        return result;
+        return error;
     }
+    reader.system = d;
+    return 0;
+}
+
+int folder_next(FolderReader& reader, FolderEntry& entry) {
+    DIR* d = static_cast<DIR*>(reader.system);
     for (;;) {
         errno = 0;
         const dirent* e = read_entry(d);
-        if (!e) {
-            result.read_error = errno;
-            break;
-        }
-        const std::string_view name(e->d_name);
-        if (name == "." || name == "..") continue;
-        each(context, FolderEntry{name, e->d_type == DT_DIR, e->d_type == DT_REG, static_cast<uint64_t>(e->d_ino)});
+        if (!e) return -errno;
+        const char* n = e->d_name;
+        // "." and "..".
+        if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+        entry.name = std::string_view(n);
+        entry.is_folder = e->d_type == DT_DIR;
+        entry.is_regular = e->d_type == DT_REG;
+        entry.index = static_cast<uint64_t>(e->d_ino);
+        return 1;
     }
-    ::closedir(d);
-    return result;
+}
+
+void folder_close(FolderReader& reader) {
+    if (reader.system) ::closedir(static_cast<DIR*>(reader.system));
+    reader.system = nullptr;
 }

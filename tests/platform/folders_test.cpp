@@ -16,24 +16,32 @@
 namespace {
 
 struct Seen {
-    bool folder, regular;
-    uint64_t index;
+    bool folder = false, regular = false;
+    uint64_t index = 0;
     int times = 0;
 };
 
-std::map<std::string, Seen> list(const std::string& path, FolderListResult& r, FileInfo* folder = nullptr) {
+struct Listed {
+    int open_error = 0;
+    int end = 0;  // what the last folder_next gave: 0, or minus an error number
     std::map<std::string, Seen> seen;
-    r = list_folder(path.c_str(), folder,
-                    [](void* context, const FolderEntry& e) {
-                        auto& s = *static_cast<std::map<std::string, Seen>*>(context);
-                        Seen& one = s[std::string(e.name)];
-                        one.folder = e.is_folder;
-                        one.regular = e.is_regular;
-                        one.index = e.index;
-                        ++one.times;
-                    },
-                    &seen);
-    return seen;
+};
+
+Listed list(const std::string& path, FileInfo* folder = nullptr) {
+    Listed l;
+    FolderReader reader;
+    l.open_error = folder_open(reader, path.c_str(), folder);
+    if (l.open_error != 0) return l;
+    FolderEntry e;
+    while ((l.end = folder_next(reader, e)) > 0) {
+        Seen& one = l.seen[std::string(e.name)];
+        one.folder = e.is_folder;
+        one.regular = e.is_regular;
+        one.index = e.index;
+        ++one.times;
+    }
+    folder_close(reader);
+    return l;
 }
 
 }  // namespace
@@ -42,33 +50,33 @@ TEST(PlatformFolders, ListingGivesEveryEntryOnceWithWhatItIs) {
     TempDir dir;
     dir.write("plain.txt", "x");
     dir.write(".hidden", "x");
+    dir.write("..twice", "x");
     std::filesystem::create_directory(dir.file("Sub"));
     ASSERT_EQ(::symlink("Sub", dir.file("to_sub").c_str()), 0);
     ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
     for (int k = 0; k < 300; ++k) dir.write("many" + std::to_string(k), "");
-    FolderListResult r;
     FileInfo folder;
-    const std::map<std::string, Seen> seen = list(dir.path, r, &folder);
-    EXPECT_EQ(r.open_error, 0);
-    EXPECT_EQ(r.read_error, 0);
-    EXPECT_EQ(seen.size(), 305u);  // "." and ".." are left out
+    const Listed l = list(dir.path, &folder);
+    EXPECT_EQ(l.open_error, 0);
+    EXPECT_EQ(l.end, 0);
+    EXPECT_EQ(l.seen.size(), 306u);  // "." and ".." are left out
     struct Case {
         const char* name;
         bool folder, regular;
     };
     // A link is neither, whatever it points to: only a look at it tells.
-    const Case cases[] = {{"plain.txt", false, true}, {".hidden", false, true}, {"Sub", true, false},
-                          {"to_sub", false, false},   {"fifo", false, false}};
+    const Case cases[] = {{"plain.txt", false, true}, {".hidden", false, true}, {"..twice", false, true},
+                          {"Sub", true, false},       {"to_sub", false, false}, {"fifo", false, false}};
     for (const Case& c : cases) {
-        const auto it = seen.find(c.name);
-        ASSERT_NE(it, seen.end()) << c.name;
+        const auto it = l.seen.find(c.name);
+        ASSERT_NE(it, l.seen.end()) << c.name;
         EXPECT_EQ(it->second.folder, c.folder) << c.name;
         EXPECT_EQ(it->second.regular, c.regular) << c.name;
         FileInfo entry;
         ASSERT_EQ(path_info(dir.file(c.name).c_str(), entry, false), 0);
         EXPECT_EQ(it->second.index, entry.id.ino) << c.name;
     }
-    for (const auto& [name, s] : seen) EXPECT_EQ(s.times, 1) << name;
+    for (const auto& [name, s] : l.seen) EXPECT_EQ(s.times, 1) << name;
     FileInfo looked;
     ASSERT_EQ(path_info(dir.path.c_str(), looked), 0);
     EXPECT_EQ(folder.kind, FileKind::Folder);
@@ -83,10 +91,9 @@ TEST(PlatformFolders, WhatCannotBeListedSaysWhy) {
         int error;
     };
     for (const Case& c : {Case{dir.file("file"), ENOTDIR}, Case{dir.file("missing"), ENOENT}}) {
-        FolderListResult r;
-        EXPECT_TRUE(list(c.path, r).empty());
-        EXPECT_EQ(r.open_error, c.error) << c.path;
-        EXPECT_EQ(r.read_error, 0);
+        const Listed l = list(c.path);
+        EXPECT_TRUE(l.seen.empty());
+        EXPECT_EQ(l.open_error, c.error) << c.path;
     }
 }
 
@@ -100,14 +107,14 @@ TEST(PlatformFolders, ListingThatFailsPartWaySaysSoAfterWhatCame) {
         errno = EIO;
         return nullptr;
     });
-    FolderListResult r;
-    const auto seen = list(dir.path, r);
+    const Listed failed = list(dir.path);
     set_read_entry(nullptr);
-    EXPECT_EQ(r.open_error, 0);
-    EXPECT_EQ(r.read_error, EIO);
-    EXPECT_GE(seen.size(), 3u);
-    EXPECT_LE(seen.size(), 5u);
+    EXPECT_EQ(failed.open_error, 0);
+    EXPECT_EQ(failed.end, -EIO);
+    EXPECT_GE(failed.seen.size(), 3u);
+    EXPECT_LE(failed.seen.size(), 5u);
     // The hook is gone: the whole listing again.
-    EXPECT_EQ(list(dir.path, r).size(), 10u);
-    EXPECT_EQ(r.read_error, 0);
+    const Listed whole = list(dir.path);
+    EXPECT_EQ(whole.seen.size(), 10u);
+    EXPECT_EQ(whole.end, 0);
 }
