@@ -18,20 +18,20 @@
 
 namespace {
 
-FileInfo info_of(const std::string& path, bool follow = true) {
+FileInfo platform_info_of(const std::string& path, bool follow = true) {
     FileInfo info;
     EXPECT_EQ(path_info(path.c_str(), info, follow), 0) << path;
     return info;
 }
 
 // A pipe whose ends close with the object.
-struct Pipe {
+struct PlatformPipe {
     int read_end = -1, write_end = -1;
-    Pipe() {
+    PlatformPipe() {
         int fds[2];
         if (::pipe(fds) == 0) read_end = fds[0], write_end = fds[1];
     }
-    ~Pipe() {
+    ~PlatformPipe() {
         if (read_end >= 0) ::close(read_end);
         if (write_end >= 0) ::close(write_end);
     }
@@ -48,13 +48,13 @@ TEST(PlatformFiles, IdentityFollowsTheFileNotTheName) {
     dir.write("copy", "same bytes\n");
     ASSERT_EQ(::link(dir.file("a").c_str(), dir.file("hard").c_str()), 0);
     ASSERT_EQ(::symlink("a", dir.file("soft").c_str()), 0);
-    const FileId a = info_of(dir.file("a")).id;
+    const FileId a = platform_info_of(dir.file("a")).id;
     struct Case {
         const char* name;
         bool same;
     };
     for (const Case& c : {Case{"hard", true}, Case{"soft", true}, Case{"copy", false}})
-        EXPECT_EQ(info_of(dir.file(c.name)).id == a, c.same) << c.name;
+        EXPECT_EQ(platform_info_of(dir.file(c.name)).id == a, c.same) << c.name;
     const int fd = file_open_read(dir.file("hard").c_str(), ReadOpen::Input);
     ASSERT_GE(fd, 0);
     FileInfo opened;
@@ -84,11 +84,11 @@ TEST(PlatformFiles, InfoTellsKindSizeAndTheNullDevice) {
         {"/dev/zero", true, FileKind::CharDevice, false},
     };
     for (const Case& c : cases) {
-        const FileInfo info = info_of(c.path, c.follow);
+        const FileInfo info = platform_info_of(c.path, c.follow);
         EXPECT_EQ(info.kind, c.kind) << c.path << " follow " << c.follow;
         EXPECT_EQ(info.null_device, c.null_device) << c.path;
     }
-    const FileInfo ten = info_of(dir.file("ten"));
+    const FileInfo ten = platform_info_of(dir.file("ten"));
     EXPECT_EQ(ten.size, 10);
     EXPECT_EQ(ten.mode, 0640u);
     EXPECT_EQ(ten.owner, ::getuid());
@@ -130,7 +130,7 @@ TEST(PlatformFiles, WriteOpensEmptyAppendOrWriteInPlace) {
     };
     for (const Case& c : cases) {
         dir.write("f", c.before);
-        const FileId before = info_of(dir.file("f")).id;
+        const FileId before = platform_info_of(dir.file("f")).id;
         const int fd = file_open_write(dir.file("f").c_str(), c.how);
         ASSERT_GE(fd, 0);
         EXPECT_EQ(file_appends(fd), c.appends);
@@ -139,12 +139,12 @@ TEST(PlatformFiles, WriteOpensEmptyAppendOrWriteInPlace) {
         EXPECT_EQ(w.bytes, 3u);
         EXPECT_EQ(file_close(fd), 0);
         EXPECT_EQ(dir.read("f"), c.after);
-        EXPECT_TRUE(info_of(dir.file("f")).id == before);
+        EXPECT_TRUE(platform_info_of(dir.file("f")).id == before);
     }
     const int made = file_open_write(dir.file("new").c_str(), WriteOpen::Append);
     ASSERT_GE(made, 0);
     file_close(made);
-    EXPECT_EQ(info_of(dir.file("new")).kind, FileKind::Regular);
+    EXPECT_EQ(platform_info_of(dir.file("new")).kind, FileKind::Regular);
 }
 
 TEST(PlatformFiles, ReadsComeBackOkThenEnd) {
@@ -178,7 +178,7 @@ TEST(PlatformFiles, ReadsComeBackOkThenEnd) {
 // A signal that comes while a read waits is an interruption, not an end:
 // the line reader looks for a break and reads again.
 TEST(PlatformFiles, ReadInterruptedBySignalSaysSo) {
-    Pipe p;
+    PlatformPipe p;
     ASSERT_GE(p.read_end, 0);
     struct sigaction act {}, old {};
     act.sa_handler = [](int) {};
@@ -195,7 +195,7 @@ TEST(PlatformFiles, ReadInterruptedBySignalSaysSo) {
 }
 
 TEST(PlatformFiles, PipeThatMayNotWaitSaysAgainUntilBytesCome) {
-    Pipe p;
+    PlatformPipe p;
     ASSERT_GE(p.read_end, 0);
     ASSERT_EQ(::fcntl(p.read_end, F_SETFL, O_NONBLOCK), 0);
     char buf[8];
@@ -210,7 +210,7 @@ TEST(PlatformFiles, PipeThatMayNotWaitSaysAgainUntilBytesCome) {
 }
 
 TEST(PlatformFiles, WriteToAPipeWithoutReaderFails) {
-    Pipe p;
+    PlatformPipe p;
     ASSERT_GE(p.read_end, 0);
     ::close(p.read_end);
     p.read_end = -1;
@@ -258,7 +258,7 @@ TEST(PlatformFiles, OnlyATerminalIsOne) {
     dir.write("f", "");
     const int file = file_open_read(dir.file("f").c_str(), ReadOpen::Plain);
     const int null = file_open_read("/dev/null", ReadOpen::Plain);
-    Pipe p;
+    PlatformPipe p;
     const int pty = ::posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(pty, 0);
     ASSERT_EQ(::grantpt(pty), 0);

@@ -15,26 +15,26 @@
 
 namespace {
 
-struct Seen {
+struct ListedEntry {
     bool folder = false, regular = false;
     uint64_t index = 0;
     int times = 0;
 };
 
-struct Listed {
+struct FolderListing {
     int open_error = 0;
     int end = 0;  // what the last folder_next gave: 0, or minus an error number
-    std::map<std::string, Seen> seen;
+    std::map<std::string, ListedEntry> seen;
 };
 
-Listed list(const std::string& path, FileInfo* folder = nullptr) {
-    Listed l;
+FolderListing list_entries_of(const std::string& path, FileInfo* folder = nullptr) {
+    FolderListing l;
     FolderReader reader;
     l.open_error = folder_open(reader, path.c_str(), folder);
     if (l.open_error != 0) return l;
     FolderEntry e;
     while ((l.end = folder_next(reader, e)) > 0) {
-        Seen& one = l.seen[std::string(e.name)];
+        ListedEntry& one = l.seen[std::string(e.name)];
         one.folder = e.is_folder;
         one.regular = e.is_regular;
         one.index = e.index;
@@ -56,7 +56,7 @@ TEST(PlatformFolders, ListingGivesEveryEntryOnceWithWhatItIs) {
     ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
     for (int k = 0; k < 300; ++k) dir.write("many" + std::to_string(k), "");
     FileInfo folder;
-    const Listed l = list(dir.path, &folder);
+    const FolderListing l = list_entries_of(dir.path, &folder);
     EXPECT_EQ(l.open_error, 0);
     EXPECT_EQ(l.end, 0);
     EXPECT_EQ(l.seen.size(), 306u);  // "." and ".." are left out
@@ -91,7 +91,7 @@ TEST(PlatformFolders, WhatCannotBeListedSaysWhy) {
         int error;
     };
     for (const Case& c : {Case{dir.file("file"), ENOTDIR}, Case{dir.file("missing"), ENOENT}}) {
-        const Listed l = list(c.path);
+        const FolderListing l = list_entries_of(c.path);
         EXPECT_TRUE(l.seen.empty());
         EXPECT_EQ(l.open_error, c.error) << c.path;
     }
@@ -107,14 +107,14 @@ TEST(PlatformFolders, ListingThatFailsPartWaySaysSoAfterWhatCame) {
         errno = EIO;
         return nullptr;
     });
-    const Listed failed = list(dir.path);
+    const FolderListing failed = list_entries_of(dir.path);
     set_read_entry(nullptr);
     EXPECT_EQ(failed.open_error, 0);
     EXPECT_EQ(failed.end, -EIO);
     EXPECT_GE(failed.seen.size(), 3u);
     EXPECT_LE(failed.seen.size(), 5u);
     // The hook is gone: the whole listing again.
-    const Listed whole = list(dir.path);
+    const FolderListing whole = list_entries_of(dir.path);
     EXPECT_EQ(whole.seen.size(), 10u);
     EXPECT_EQ(whole.end, 0);
 }

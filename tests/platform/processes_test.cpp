@@ -16,9 +16,9 @@ namespace {
 
 // A child that waits (in a program of its own, with its own environment)
 // until it is ended with the object.
-struct Child {
+struct SleepingChild {
     pid_t pid = -1;
-    explicit Child(const char* const* env) {
+    explicit SleepingChild(const char* const* env) {
         pid = ::fork();
         if (pid == 0) {
             char* const argv[] = {const_cast<char*>("sleep"), const_cast<char*>("30"), nullptr};
@@ -26,7 +26,7 @@ struct Child {
             ::_exit(127);
         }
     }
-    ~Child() {
+    ~SleepingChild() {
         if (pid > 0) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
@@ -63,7 +63,7 @@ TEST(PlatformProcesses, AChildIsSeenWithItsParentStartProgramAndEnvironment) {
     const char* const env[] = {"VOREL_T_A=one", "VOREL_T_B=two words", nullptr};
     ProcessInfo self;
     ASSERT_EQ(process_info(0, self), 0);
-    Child child(env);
+    SleepingChild child(env);
     ASSERT_GT(child.pid, 0);
     ASSERT_TRUE(child.wait_for_exec());
     ProcessInfo info;

@@ -17,14 +17,14 @@
 
 namespace {
 
-std::set<std::string> names_in(const std::string& folder) {
+std::set<std::string> folder_names(const std::string& folder) {
     std::set<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename());
     return names;
 }
 
 // A temporary file beside `target` with `content`, closed; its name.
-std::string temp_with(const std::string& folder, const std::string& content) {
+std::string closed_temp_with(const std::string& folder, const std::string& content) {
     std::string name = folder + "/.t.vorel-XXXXXX";
     const int fd = replace_make_temp(name.data());
     EXPECT_GE(fd, 0);
@@ -60,7 +60,7 @@ TEST(PlatformReplace, CommitPutsTheNewFileInPlaceAndALinkStaysALink) {
     TempDir dir;
     dir.write("target", "old\n");
     ASSERT_EQ(::symlink("target", dir.file("link").c_str()), 0);
-    const std::string temp = temp_with(dir.path, "new\n");
+    const std::string temp = closed_temp_with(dir.path, "new\n");
     FileInfo made;
     ASSERT_EQ(path_info(temp.c_str(), made), 0);
     ASSERT_EQ(replace_commit(temp.c_str(), dir.file("target").c_str()), 0);
@@ -69,16 +69,16 @@ TEST(PlatformReplace, CommitPutsTheNewFileInPlaceAndALinkStaysALink) {
     FileInfo now;
     ASSERT_EQ(path_info(dir.file("target").c_str(), now), 0);
     EXPECT_TRUE(now.id == made.id);  // the temporary file itself, not a copy
-    EXPECT_EQ(names_in(dir.path), (std::set<std::string>{"target", "link"}));
+    EXPECT_EQ(folder_names(dir.path), (std::set<std::string>{"target", "link"}));
 }
 
 TEST(PlatformReplace, DiscardLeavesTheTargetAsItWas) {
     TempDir dir;
     dir.write("target", "old\n");
-    const std::string temp = temp_with(dir.path, "new\n");
+    const std::string temp = closed_temp_with(dir.path, "new\n");
     replace_discard(temp.c_str());
     EXPECT_EQ(dir.read("target"), "old\n");
-    EXPECT_EQ(names_in(dir.path), std::set<std::string>{"target"});
+    EXPECT_EQ(folder_names(dir.path), std::set<std::string>{"target"});
     // A failed commit says why and changes nothing.
     EXPECT_EQ(replace_commit(temp.c_str(), dir.file("target").c_str()), ENOENT);
     EXPECT_EQ(dir.read("target"), "old\n");
