@@ -1,8 +1,11 @@
-// The system calls every part of vorel makes the same way: an open that a
-// signal interrupted is made again unless the signal was a break (an open
-// can wait for ever: a FIFO without its other end), an open that finds no
-// descriptor left ends the process (see io/file_errors.h), and a write goes
-// on until everything is out (io/write_fully.h).
+// The same rules as io/file_open.h for the code that is POSIX through and
+// through and opens with the system's own flags: the terminal's controlling
+// tty and the environment store (Windows gets a console and a block writer
+// of its own there, not these). An open that a signal interrupted is made
+// again unless the signal was a break, an open that finds no descriptor
+// left ends the process (see io/file_errors.h), and a write goes on until
+// everything is out (io/write_fully.h). Everything else opens through
+// io/file_open.h.
 #pragma once
 #include <cerrno>
 #include <cstddef>
