@@ -7,10 +7,13 @@
 // looks next. A read or write blocked in the system (a pipe with a writer
 // that sends nothing) is asked to give up with CancelSynchronousIo; such a
 // read then fails with the flag set and counts as interrupted. Where that
-// does not work (wine does not cancel a pipe read) and the main thread has
-// not taken the break within 100 ms, the handler's thread stops the main
-// thread and runs the break routine itself, with nothing flushed (the
-// stopped thread may be inside a write), and so ends the process.
+// does not work (a call that cannot be cancelled) and the main thread, for
+// 100 ms, neither took the break nor ran at all (it used no processor time:
+// it is blocked, not on its way to the next look), the handler's thread
+// stops the main thread and runs the break routine itself, with nothing
+// flushed (the stopped thread may be inside a write), and so ends the
+// process. A main thread that runs is left to take the break itself: it
+// may hold a lock (the heap's) that the routine would wait for forever.
 //
 // There is no raw mode to give back and no stop signal on Windows, so
 // nothing else needs guarding (guard_exits does nothing).
@@ -36,8 +39,35 @@ enum Owner { no_owner, main_owner, handler_owner };
 std::atomic<int> owner{no_owner};
 thread_local bool on_handler_thread = false;
 
-constexpr DWORD main_thread_grace_ms = 100;
+constexpr ULONGLONG main_thread_grace_ms = 100;
 constexpr DWORD look_interval_ms = 5;
+
+// The processor time the main thread used so far, in 100 ns units; -1 when
+// it cannot be known.
+long long main_thread_time() {
+    FILETIME created, ended, kernel, user;
+    if (!GetThreadTimes(main_thread, &created, &ended, &kernel, &user)) return -1;
+    const auto value = [](const FILETIME& t) {
+        return static_cast<long long>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+    };
+    return value(kernel) + value(user);
+}
+
+// Waits until the main thread takes the break (true) or has been still,
+// using no processor time, for a whole grace period (false).
+bool main_thread_takes_break() {
+    long long used = main_thread_time();
+    ULONGLONG since = GetTickCount64();
+    for (;;) {
+        if (owner.load() != no_owner) return true;
+        Sleep(look_interval_ms);
+        if (GetTickCount64() - since < main_thread_grace_ms) continue;
+        const long long now_used = main_thread_time();
+        if (used < 0 || now_used == used) return owner.load() != no_owner;
+        used = now_used;  // it ran: it will look at the flag soon
+        since = GetTickCount64();
+    }
+}
 
 // The response io/break_flag.h hands a noticed break to.
 void respond(bool can_flush) {
@@ -78,11 +108,7 @@ BOOL WINAPI on_console_control(DWORD type) {
     SetEvent(break_wake_event());
     if (!main_thread || !break_routine) return TRUE;
     CancelSynchronousIo(main_thread);
-    for (DWORD waited = 0; waited < main_thread_grace_ms; waited += look_interval_ms) {
-        if (owner.load() != no_owner) return TRUE;
-        Sleep(look_interval_ms);
-    }
-    take_break_here();
+    if (!main_thread_takes_break()) take_break_here();
     return TRUE;
 }
 
@@ -93,7 +119,7 @@ void catch_breaks() {
     installed = true;
     break_wake_event();  // made here, before the handler can ask for it
     DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &main_thread,
-                    THREAD_SUSPEND_RESUME | THREAD_TERMINATE, FALSE, 0);
+                    THREAD_SUSPEND_RESUME | THREAD_TERMINATE | THREAD_QUERY_INFORMATION, FALSE, 0);
     SetConsoleCtrlHandler(on_console_control, TRUE);
 }
 
