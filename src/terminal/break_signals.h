@@ -1,4 +1,5 @@
 // Breaks and the other signals that end or stop the process.
+// (On Windows, break_signals_win32.cpp: the console's control handler.)
 //
 // Breaks: SIGINT and SIGQUIT only set the flag of io/break_flag.h; the
 // terminal's interrupt and quit keys send them in raw mode too. SIGTERM and

@@ -46,9 +46,9 @@ bool read_buffer_info(HANDLE out, BufferInfo& info) {
 // The console's state for a screen action, after what the streams hold has
 // gone out (so the screen shows things in the order they were written);
 // false without a console.
-bool screen_ready(BufferInfo& info, bool flush_first = true) {
+bool screen_ready(BufferInfo& info) {
     if (console_output() == INVALID_HANDLE_VALUE) return false;
-    if (flush_first) flush_all_streams();
+    flush_all_streams();
     return read_buffer_info(console_output(), info);
 }
 
@@ -139,9 +139,11 @@ public:
         SetConsoleCursorPosition(info.out, cell(info.window.left, info.window.top));
     }
 
+    // Read back after what the streams hold went out, so the cursor is
+    // where their text left it.
     ScreenState screen_state() override {
         BufferInfo info;
-        if (!screen_ready(info, false)) return ScreenState{};
+        if (!screen_ready(info)) return ScreenState{};
         return window_screen_state(info.window, info.cursor_x, info.cursor_y, info.attribute);
     }
 
@@ -175,7 +177,7 @@ public:
         has_kept = false;
         BufferInfo info;
         CellRect cells;
-        if (!screen_ready(info, false) || !window_rect(info.window, left, top, right, bottom, cells)) return;
+        if (!screen_ready(info) || !window_rect(info.window, left, top, right, bottom, cells)) return;
         const int width = cells.right - cells.left + 1, height = cells.bottom - cells.top + 1;
         kept_cells.assign(static_cast<std::size_t>(width) * height, CHAR_INFO{});
         SMALL_RECT where = {static_cast<SHORT>(cells.left), static_cast<SHORT>(cells.top),

@@ -1,6 +1,7 @@
 // Windows console key events to PC key codes (terminal/console_keys.h).
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "terminal/console_keys.h"
@@ -152,6 +153,9 @@ const KeyEventCase key_event_cases[] = {
     {"windows_key", down(0x5B, 91, grey, 0), K::None, 0},
     {"f13", down(0x7C, 100, 0, 0), K::None, 0},
 };
+
+// Failures and test names show the case's name, not its bytes.
+void PrintTo(const KeyEventCase& c, std::ostream* os) { *os << c.name; }
 
 class ConsoleKeyEvents : public ::testing::TestWithParam<KeyEventCase> {};
 
