@@ -1,5 +1,7 @@
 // Breaks on Windows (break_signals.h): Ctrl-C and Ctrl-Break reach the
-// console's control handler, which the system runs on a thread of its own.
+// console's control handler, which the system runs on a thread of its own;
+// so do the requests to end (the console closed, log-off, shut-down), which
+// get the same clean-up.
 //
 // The handler sets the break flag (io/break_flag.h) and the wake event that
 // every pause and key wait waits on as well (console_handles_win32.h), so
@@ -93,22 +95,37 @@ void take_break_here() {
     respond(false);
 }
 
+// The system ends the process as soon as the handler of a request to end
+// returns, so that handler waits while the break routine's clean-up runs
+// and ends the process (the system allows it a few seconds).
+[[noreturn]] void wait_for_the_end() {
+    for (;;) Sleep(INFINITE);
+}
+
 BOOL WINAPI on_console_control(DWORD type) {
-    if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT) return FALSE;  // the system's default
+    // The console closed, the user logs off or the system shuts down: the
+    // clean-up of a break, then the end (as SIGHUP and SIGTERM get).
+    const bool end_request =
+        type == CTRL_CLOSE_EVENT || type == CTRL_LOGOFF_EVENT || type == CTRL_SHUTDOWN_EVENT;
+    if (!end_request && type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT) return FALSE;
     if (break_signalled) {
         // A second break: once the clean-up of the first runs, it may wait
         // for something that never comes, so the process ends at once.
         end_at_once();
         break_signalled = 2;
+        if (end_request) wait_for_the_end();
         return TRUE;
     }
-    break_signal = type == CTRL_C_EVENT ? SIGINT : SIGBREAK;
-    break_is_end_request = 0;
+    break_signal = end_request ? SIGTERM : type == CTRL_C_EVENT ? SIGINT : SIGBREAK;
+    break_is_end_request = end_request;
     break_signalled = 1;
     SetEvent(break_wake_event());
-    if (!main_thread || !break_routine) return TRUE;
+    // With no routine yet the flag waits for one; a request to end gets the
+    // system's own end.
+    if (!main_thread || !break_routine) return end_request ? FALSE : TRUE;
     CancelSynchronousIo(main_thread);
     if (!main_thread_takes_break()) take_break_here();
+    if (end_request) wait_for_the_end();
     return TRUE;
 }
 
