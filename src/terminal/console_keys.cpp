@@ -120,3 +120,30 @@ PcKey pc_key(const ConsoleKeyEvent& e) {
     if (ctrl && ch == 0 && e.scan_code == 3) return extended(3);  // Ctrl+2: the NUL key
     return ch ? plain(ch) : none();
 }
+
+void ConsoleKeyQueue::add(const PcKey& key, unsigned repeat) {
+    if (key.kind == PcKeyKind::None || repeat == 0) return;
+    if (count_ > 0 || repeats_ > 0) return;  // keys are taken only when all is read
+    if (key.kind == PcKeyKind::Extended) codes_[count_++] = 0;
+    codes_[count_++] = key.code;
+    repeated_ = key;
+    repeats_ = repeat - 1;
+}
+
+int ConsoleKeyQueue::take() {
+    if (pushed_ >= 0) {
+        const int c = pushed_;
+        pushed_ = -1;
+        return c;
+    }
+    if (count_ == 0 && repeats_ > 0) {
+        --repeats_;
+        if (repeated_.kind == PcKeyKind::Extended) codes_[count_++] = 0;
+        codes_[count_++] = repeated_.code;
+    }
+    if (count_ == 0) return 0;
+    const int c = codes_[0];
+    --count_;
+    codes_[0] = codes_[1];
+    return c;
+}

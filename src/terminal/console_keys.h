@@ -63,3 +63,27 @@ struct PcKey {
 // wins over Alt and Alt over Shift for keys with one code each way; Ctrl and
 // Alt together with a character (AltGr on many layouts) give the character.
 PcKey pc_key(const ConsoleKeyEvent& event);
+
+// The codes a key read hands out, one at a time: a code pushed back first,
+// then the codes of the keys taken from the console (an extended key's 0
+// and then its code; a key held down comes in one event with a repeat count
+// and reads that many times).
+class ConsoleKeyQueue {
+public:
+    // Adds the key of one event; a key of kind None adds nothing, and so
+    // does any key while codes of the last one are left (a key is taken
+    // from the console only when all before it was read).
+    void add(const PcKey& key, unsigned repeat = 1);
+    // That code (low byte) is read next; at most one is pending.
+    void push_back(int code) { pushed_ = code & 0xff; }
+    bool pending() const { return pushed_ >= 0 || count_ > 0 || repeats_ > 0; }
+    // The next code; only when pending.
+    int take();
+
+private:
+    int pushed_ = -1;
+    int codes_[2] = {0, 0};
+    int count_ = 0;
+    PcKey repeated_;
+    unsigned repeats_ = 0;  // further readings of repeated_
+};

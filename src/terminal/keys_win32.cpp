@@ -8,13 +8,7 @@
 
 namespace {
 
-int ready_codes[2];  // decoded codes not yet read (an extended key's second)
-int ready_count = 0;
-// A record that stands for a key held down brings its repeats at once; they
-// are read one by one.
-PcKey repeated_key;
-unsigned repeats_left = 0;
-int pushed_code = -1;
+ConsoleKeyQueue queue;
 
 ConsoleKeyEvent key_event(const KEY_EVENT_RECORD& k) {
     ConsoleKeyEvent e;
@@ -31,22 +25,6 @@ PcKey key_of(const INPUT_RECORD& r) {
     return pc_key(key_event(r.Event.KeyEvent));
 }
 
-void make_ready(const PcKey& k) {
-    if (k.kind == PcKeyKind::Plain) {
-        ready_codes[ready_count++] = k.code;
-    } else if (k.kind == PcKeyKind::Extended) {
-        ready_codes[ready_count++] = 0;
-        ready_codes[ready_count++] = k.code;
-    }
-}
-
-int take_ready_code() {
-    const int c = ready_codes[0];
-    --ready_count;
-    for (int i = 0; i < ready_count; ++i) ready_codes[i] = ready_codes[i + 1];
-    return c;
-}
-
 // True when the first record of the console's input buffer is a key; the
 // records before it that are no key are taken off. The records are read in
 // the console's input code page (the A calls), as the lines' bytes are.
@@ -60,25 +38,12 @@ bool key_at_front(HANDLE in) {
     }
 }
 
-// Takes the key at the front of the buffer into the ready codes.
+// Takes the key at the front of the buffer into the queue.
 void take_key(HANDLE in) {
     INPUT_RECORD r;
     DWORD n = 0;
     if (!ReadConsoleInputA(in, &r, 1, &n) || n == 0) return;
-    const PcKey k = key_of(r);
-    make_ready(k);
-    if (k.kind != PcKeyKind::None && r.Event.KeyEvent.wRepeatCount > 1) {
-        repeated_key = k;
-        repeats_left = r.Event.KeyEvent.wRepeatCount - 1u;
-    }
-}
-
-bool code_pending() {
-    if (ready_count == 0 && repeats_left > 0) {
-        --repeats_left;
-        make_ready(repeated_key);
-    }
-    return pushed_code >= 0 || ready_count > 0;
+    if (r.EventType == KEY_EVENT) queue.add(key_of(r), r.Event.KeyEvent.wRepeatCount);
 }
 
 }  // namespace
@@ -87,7 +52,7 @@ bool console_keyboard_present() { return console_input() != INVALID_HANDLE_VALUE
 
 bool console_key_waiting() {
     check_break(true);
-    if (code_pending()) return true;
+    if (queue.pending()) return true;
     const HANDLE in = console_input();
     return in != INVALID_HANDLE_VALUE && key_at_front(in);
 }
@@ -112,23 +77,18 @@ bool console_key_wait(uint16_t ms) {
 
 int console_read_key() {
     check_break(true);
-    if (pushed_code >= 0) {
-        const int c = pushed_code;
-        pushed_code = -1;
-        return c;
-    }
-    if (code_pending()) return take_ready_code();
+    if (queue.pending()) return queue.take();
     const HANDLE in = console_input();
     if (in == INVALID_HANDLE_VALUE) return 0;
     flush_all_streams();
     for (;;) {
         if (key_at_front(in)) {
             take_key(in);
-            if (code_pending()) return take_ready_code();
+            if (queue.pending()) return queue.take();
             continue;
         }
         if (wait_or_break(in, INFINITE) == WaitEnd::Failed) return 0;
     }
 }
 
-void console_push_back_key(int code) { pushed_code = code & 0xff; }
+void console_push_back_key(int code) { queue.push_back(code); }

@@ -3,6 +3,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "terminal/console_keys.h"
 #include "terminal/key_decoder.h"
@@ -215,6 +216,60 @@ TEST(ConsoleKeyEvents, AltKeysAgreeWithTheTerminalDecoder) {
             EXPECT_EQ(p.code, alt_key_code(key)) << key;
         }
     }
+}
+
+// What a run reads of the keys taken, code by code.
+std::vector<int> read_all(ConsoleKeyQueue& q) {
+    std::vector<int> codes;
+    while (q.pending() && codes.size() < 64) codes.push_back(q.take());
+    return codes;
+}
+
+TEST(ConsoleKeyQueue, HandsOutEachKeysCodesInOrder) {
+    struct Step { PcKey key; unsigned repeat; };
+    const struct {
+        const char* name;
+        std::vector<Step> keys;  // each added once the codes before it are read
+        int pushed;              // -1: none
+        std::vector<int> codes;
+    } cases[] = {
+        {"plain", {{{PcKeyKind::Plain, 'a'}, 1}}, -1, {'a'}},
+        {"extended_reads_0_then_code", {{{PcKeyKind::Extended, 59}, 1}}, -1, {0, 59}},
+        {"repeat_count", {{{PcKeyKind::Plain, 'x'}, 3}}, -1, {'x', 'x', 'x'}},
+        {"repeated_extended", {{{PcKeyKind::Extended, 72}, 2}}, -1, {0, 72, 0, 72}},
+        {"no_key", {{{PcKeyKind::None, 0}, 1}}, -1, {}},
+        {"repeat_zero", {{{PcKeyKind::Plain, 'a'}, 0}}, -1, {}},
+        {"pushed_first", {{{PcKeyKind::Extended, 80}, 1}}, 'n', {'n', 0, 80}},
+        {"pushed_low_byte", {}, 0x14e, {0x4e}},
+        {"keys_in_turn", {{{PcKeyKind::Plain, 'a'}, 1}, {{PcKeyKind::Extended, 45}, 1}}, -1, {'a', 0, 45}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleKeyQueue q;
+        EXPECT_FALSE(q.pending());
+        std::vector<int> codes;
+        for (const Step& s : c.keys) {
+            q.add(s.key, s.repeat);
+            if (&s == &c.keys.front() && c.pushed >= 0) q.push_back(c.pushed);
+            const std::vector<int> more = read_all(q);
+            codes.insert(codes.end(), more.begin(), more.end());
+        }
+        if (c.keys.empty() && c.pushed >= 0) {
+            q.push_back(c.pushed);
+            codes = read_all(q);
+        }
+        EXPECT_EQ(codes, c.codes);
+        EXPECT_FALSE(q.pending());
+    }
+}
+
+// A key is taken from the console only when all before it was read: one
+// added while codes are left is not mixed into them.
+TEST(ConsoleKeyQueue, TakesNoKeyWhileCodesAreLeft) {
+    ConsoleKeyQueue q;
+    q.add({PcKeyKind::Extended, 59}, 2);
+    q.add({PcKeyKind::Plain, 'z'}, 1);
+    EXPECT_EQ(read_all(q), (std::vector<int>{0, 59, 0, 59}));
 }
 
 }  // namespace
