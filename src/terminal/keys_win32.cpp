@@ -9,6 +9,11 @@
 namespace {
 
 ConsoleKeyQueue queue;
+// Set once the console's input could not be read: no key comes again (a
+// wait would otherwise wake at once, for ever).
+bool input_broken = false;
+
+HANDLE keyboard() { return input_broken ? INVALID_HANDLE_VALUE : console_input(); }
 
 ConsoleKeyEvent key_event(const KEY_EVENT_RECORD& k) {
     ConsoleKeyEvent e;
@@ -32,9 +37,16 @@ bool key_at_front(HANDLE in) {
     for (;;) {
         INPUT_RECORD r;
         DWORD n = 0;
-        if (!PeekConsoleInputA(in, &r, 1, &n) || n == 0) return false;
+        if (!PeekConsoleInputA(in, &r, 1, &n)) {
+            input_broken = true;
+            return false;
+        }
+        if (n == 0) return false;
         if (key_of(r).kind != PcKeyKind::None) return true;
-        if (!ReadConsoleInputA(in, &r, 1, &n) || n == 0) return false;
+        if (!ReadConsoleInputA(in, &r, 1, &n) || n == 0) {
+            input_broken = true;
+            return false;
+        }
     }
 }
 
@@ -42,25 +54,28 @@ bool key_at_front(HANDLE in) {
 void take_key(HANDLE in) {
     INPUT_RECORD r;
     DWORD n = 0;
-    if (!ReadConsoleInputA(in, &r, 1, &n) || n == 0) return;
+    if (!ReadConsoleInputA(in, &r, 1, &n) || n == 0) {
+        input_broken = true;
+        return;
+    }
     if (r.EventType == KEY_EVENT) queue.add(key_of(r), r.Event.KeyEvent.wRepeatCount);
 }
 
 }  // namespace
 
-bool console_keyboard_present() { return console_input() != INVALID_HANDLE_VALUE; }
+bool console_keyboard_present() { return keyboard() != INVALID_HANDLE_VALUE; }
 
 bool console_key_waiting() {
     check_break(true);
     if (queue.pending()) return true;
-    const HANDLE in = console_input();
+    const HANDLE in = keyboard();
     return in != INVALID_HANDLE_VALUE && key_at_front(in);
 }
 
 bool console_key_wait(uint16_t ms) {
     flush_all_streams();
     if (console_key_waiting()) return true;
-    const HANDLE in = console_input();
+    const HANDLE in = keyboard();
     if (in == INVALID_HANDLE_VALUE) {
         sleep_ms(ms);
         return console_key_waiting();
@@ -71,6 +86,7 @@ bool console_key_wait(uint16_t ms) {
         // look below, and the wait goes on.
         if (wait_or_break(in, static_cast<DWORD>(left)) == WaitEnd::Failed) break;
         if (console_key_waiting()) return true;
+        if (input_broken) break;
     }
     return console_key_waiting();
 }
@@ -78,7 +94,7 @@ bool console_key_wait(uint16_t ms) {
 int console_read_key() {
     check_break(true);
     if (queue.pending()) return queue.take();
-    const HANDLE in = console_input();
+    const HANDLE in = keyboard();
     if (in == INVALID_HANDLE_VALUE) return 0;
     flush_all_streams();
     for (;;) {
@@ -87,6 +103,7 @@ int console_read_key() {
             if (queue.pending()) return queue.take();
             continue;
         }
+        if (input_broken) return 0;
         if (wait_or_break(in, INFINITE) == WaitEnd::Failed) return 0;
     }
 }
