@@ -6,26 +6,26 @@
 
 namespace {
 
-// An 80 x 25 window scrolled down to buffer row 300, and one scrolled right.
-constexpr CellRect scrolled{0, 300, 79, 324};
-constexpr CellRect shifted{10, 0, 69, 19};
+// An 80 x 25 window scrolled_window down to buffer row 300, and one scrolled_window right.
+constexpr CellRect scrolled_window{0, 300, 79, 324};
+constexpr CellRect shifted_window{10, 0, 69, 19};
 
-bool same_cells(const CellRect& a, const CellRect& b) {
+bool same_cell_rect(const CellRect& a, const CellRect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 TEST(ConsoleWindow, ScreenStateIsTheWindowWithTheCursorInIt) {
     struct Case { CellRect window; int x, y, attribute; ScreenState want; };
     const Case cases[] = {
-        {scrolled, 0, 300, 0x07, {1, 1, 80, 25, 0x07, 1, 1}},
-        {scrolled, 79, 324, 0x1E, {1, 1, 80, 25, 0x1E, 80, 25}},
-        {scrolled, 4, 310, 0x4F, {1, 1, 80, 25, 0x4F, 5, 11}},
-        {shifted, 12, 3, 0x70, {1, 1, 60, 20, 0x70, 3, 4}},
+        {scrolled_window, 0, 300, 0x07, {1, 1, 80, 25, 0x07, 1, 1}},
+        {scrolled_window, 79, 324, 0x1E, {1, 1, 80, 25, 0x1E, 80, 25}},
+        {scrolled_window, 4, 310, 0x4F, {1, 1, 80, 25, 0x4F, 5, 11}},
+        {shifted_window, 12, 3, 0x70, {1, 1, 60, 20, 0x70, 3, 4}},
         // The word's other bits (grid lines, reverse video) are not the PC byte's.
-        {scrolled, 0, 300, 0x40F0, {1, 1, 80, 25, 0xF0, 1, 1}},
-        // A cursor scrolled out of view: at the nearest edge.
-        {scrolled, 5, 20, 7, {1, 1, 80, 25, 7, 6, 1}},
-        {shifted, 100, 50, 7, {1, 1, 60, 20, 7, 60, 20}},
+        {scrolled_window, 0, 300, 0x40F0, {1, 1, 80, 25, 0xF0, 1, 1}},
+        // A cursor scrolled_window out of view: at the nearest edge.
+        {scrolled_window, 5, 20, 7, {1, 1, 80, 25, 7, 6, 1}},
+        {shifted_window, 100, 50, 7, {1, 1, 60, 20, 7, 60, 20}},
     };
     for (const Case& c : cases) {
         const ScreenState s = window_screen_state(c.window, c.x, c.y, c.attribute);
@@ -43,16 +43,16 @@ TEST(ConsoleWindow, ScreenStateIsTheWindowWithTheCursorInIt) {
 TEST(ConsoleWindow, PositionsMapToBufferCellsOnTheWindowOnly) {
     struct Case { CellRect window; int column, row; bool on; int x, y; };
     const Case cases[] = {
-        {scrolled, 1, 1, true, 0, 300},
-        {scrolled, 80, 25, true, 79, 324},
-        {scrolled, 10, 3, true, 9, 302},
-        {shifted, 1, 1, true, 10, 0},
-        {shifted, 60, 20, true, 69, 19},
-        {scrolled, 81, 1, false, 0, 0},
-        {scrolled, 1, 26, false, 0, 0},
-        {scrolled, 0, 1, false, 0, 0},
-        {scrolled, 1, 0, false, 0, 0},
-        {shifted, 61, 5, false, 0, 0},
+        {scrolled_window, 1, 1, true, 0, 300},
+        {scrolled_window, 80, 25, true, 79, 324},
+        {scrolled_window, 10, 3, true, 9, 302},
+        {shifted_window, 1, 1, true, 10, 0},
+        {shifted_window, 60, 20, true, 69, 19},
+        {scrolled_window, 81, 1, false, 0, 0},
+        {scrolled_window, 1, 26, false, 0, 0},
+        {scrolled_window, 0, 1, false, 0, 0},
+        {scrolled_window, 1, 0, false, 0, 0},
+        {shifted_window, 61, 5, false, 0, 0},
     };
     for (const Case& c : cases) {
         int x = -1, y = -1;
@@ -69,21 +69,21 @@ TEST(ConsoleWindow, RectanglesAreCutToTheWindow) {
     struct Case { CellRect window; int left, top, right, bottom; bool any; CellRect want; };
     const Case cases[] = {
         // The countdown's corner: the last four cells of the top row.
-        {scrolled, 77, 1, 80, 1, true, {76, 300, 79, 300}},
-        {shifted, 57, 1, 60, 1, true, {66, 0, 69, 0}},
-        {scrolled, 1, 1, 80, 25, true, {0, 300, 79, 324}},
-        {scrolled, 75, 24, 90, 40, true, {74, 323, 79, 324}},
-        {scrolled, -5, 0, 3, 2, true, {0, 300, 2, 301}},
-        {scrolled, 81, 1, 90, 1, false, {}},
-        {scrolled, 5, 26, 9, 30, false, {}},
-        {scrolled, 9, 1, 5, 1, false, {}},
+        {scrolled_window, 77, 1, 80, 1, true, {76, 300, 79, 300}},
+        {shifted_window, 57, 1, 60, 1, true, {66, 0, 69, 0}},
+        {scrolled_window, 1, 1, 80, 25, true, {0, 300, 79, 324}},
+        {scrolled_window, 75, 24, 90, 40, true, {74, 323, 79, 324}},
+        {scrolled_window, -5, 0, 3, 2, true, {0, 300, 2, 301}},
+        {scrolled_window, 81, 1, 90, 1, false, {}},
+        {scrolled_window, 5, 26, 9, 30, false, {}},
+        {scrolled_window, 9, 1, 5, 1, false, {}},
     };
     for (const Case& c : cases) {
         CellRect cells;
         SCOPED_TRACE(testing::Message() << c.left << "," << c.top << " " << c.right << "," << c.bottom);
         ASSERT_EQ(window_rect(c.window, c.left, c.top, c.right, c.bottom, cells), c.any);
         if (c.any) {
-            EXPECT_TRUE(same_cells(cells, c.want));
+            EXPECT_TRUE(same_cell_rect(cells, c.want));
         }
     }
 }
@@ -114,13 +114,13 @@ TEST(ConsoleWindow, LinesMoveWithinTheWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LineShift s;
-        ASSERT_EQ(c.shift(scrolled, c.cursor_y, s), c.done);
+        ASSERT_EQ(c.shift(scrolled_window, c.cursor_y, s), c.done);
         if (!c.done) continue;
         EXPECT_EQ(s.moves, c.moves);
         EXPECT_EQ(s.blank_row, c.blank_row);
         if (!c.moves) continue;
-        EXPECT_TRUE(same_cells(s.moved, c.moved));
-        EXPECT_TRUE(same_cells(s.clip, c.clip));
+        EXPECT_TRUE(same_cell_rect(s.moved, c.moved));
+        EXPECT_TRUE(same_cell_rect(s.clip, c.clip));
         EXPECT_EQ(s.to_top, c.to_top);
     }
 }
