@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "support/bounded_run.h"
 #include "support/run_vorel.h"
@@ -79,31 +80,39 @@ TEST(WriteErrors, LaterSegmentsDoNotRun) {
 }
 
 // A reader that closes the pipe ends vorel without a word: killed by SIGPIPE
-// as the standard tools are, or, when SIGPIPE is ignored, with status 1.
+// as the standard tools are, or, when SIGPIPE is ignored, with status 1. The
+// file on standard input or named; a plain copy of it, and lines selected.
 TEST(WriteErrors, ClosedPipeEndsQuietly) {
     TempDir dir;
     dir.write("in", many_lines(50000));
-    for (bool ignored : {false, true}) {
-        int p[2];
-        ASSERT_EQ(pipe(p), 0);
-        close(p[0]);  // the reader is gone before the first write
-        BoundedOptions opt;
-        opt.stdin_path = dir.file("in");
-        opt.stdout_fd = p[1];
-        opt.ignore_sigpipe = ignored;
-        opt.timeout_s = 30;
-        BoundedResult r = run_bounded({}, opt);
-        close(p[1]);
-        ASSERT_FALSE(r.timed_out);
-        EXPECT_EQ(r.err, "") << "SIGPIPE ignored: " << ignored;
-        if (ignored) {
-            EXPECT_FALSE(r.signaled);
-            EXPECT_EQ(r.status, 1);
-        } else {
-            EXPECT_TRUE(r.signaled);
-            EXPECT_EQ(r.status, 128 + SIGPIPE);
-        }
-    }
+    for (bool named : {false, true})
+        for (bool select : {false, true})
+            for (bool ignored : {false, true}) {
+                int p[2];
+                ASSERT_EQ(pipe(p), 0);
+                close(p[0]);  // the reader is gone before the first write
+                BoundedOptions opt;
+                std::vector<std::string> args;
+                if (named) args.push_back("-f" + dir.file("in"));
+                else opt.stdin_path = dir.file("in");
+                if (select) args.push_back("-gline");
+                opt.stdout_fd = p[1];
+                opt.ignore_sigpipe = ignored;
+                opt.timeout_s = 30;
+                BoundedResult r = run_bounded(args, opt);
+                close(p[1]);
+                const std::string what = std::string(named ? "named" : "standard input") +
+                                         (select ? ", selected" : "") + (ignored ? ", SIGPIPE ignored" : "");
+                ASSERT_FALSE(r.timed_out) << what;
+                EXPECT_EQ(r.err, "") << what;
+                if (ignored) {
+                    EXPECT_FALSE(r.signaled) << what;
+                    EXPECT_EQ(r.status, 1) << what;
+                } else {
+                    EXPECT_TRUE(r.signaled) << what;
+                    EXPECT_EQ(r.status, 128 + SIGPIPE) << what;
+                }
+            }
 }
 
 // The everyday case: a pipeline that takes the first line.
