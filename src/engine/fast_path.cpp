@@ -145,7 +145,7 @@ bool fast_block(Run& r, std::span<char> block, std::size_t limit, std::size_t& d
         const LineCount c = count_short_lines(take, limit);
         if (c.lines > 0) {
             count_in(r, c.lines);
-            sink_unchanged_lines(r, block.data(), c.bytes, c.lines);
+            sink_copied_lines(r, *r.current.stream, block.data(), c.bytes, c.lines);
         }
         done = c.bytes;
         return done == text.size();

@@ -146,12 +146,14 @@ const char* first_text_mode_byte(const char* p, std::size_t n) {
 }
 
 // Text mode on freshly read bytes [from, to) of buf: drops CR, turns NUL
-// into a blank and stops at Ctrl-Z. Returns the new end; sets ctrl_z.
-std::size_t text_mode(char* buf, std::size_t from, std::size_t to, bool& ctrl_z) {
+// into a blank and stops at Ctrl-Z. Returns the new end; sets ctrl_z, and
+// changed when it acted on any byte.
+std::size_t text_mode(char* buf, std::size_t from, std::size_t to, bool& ctrl_z, bool& changed) {
     char* p = buf + from;
     const std::size_t n = to - from;
     const char* first = first_text_mode_byte(p, n);
-    if (first == p + n) return to;
+    changed = first != p + n;
+    if (!changed) return to;
     std::size_t w = static_cast<std::size_t>(first - p);
     for (std::size_t r = w; r < n; ++r) {
         const char c = p[r];
@@ -188,6 +190,7 @@ bool fill(TextInput& in) {
         in.pos = carry_room - partial;
         in.end = carry_room;
     }
+    in.verbatim = std::min(in.verbatim, partial);
     if (wait_hook && !in.never_waits) wait_hook();
     for (;;) {
         const std::size_t ask = in.reads_made >= 2 * ramp_steps ? stream_buffer_size
@@ -221,9 +224,12 @@ bool fill(TextInput& in) {
         // returns nothing).
         if (in.known_size > 0 && in.bytes_read == in.known_size && got < room)
             in.at_eof = true;
-        bool ctrl_z = false;
+        bool ctrl_z = false, changed = false;
         std::size_t old_end = in.end;
-        in.end = text_mode(in.buf, in.end, in.end + got, ctrl_z);
+        in.end = text_mode(in.buf, in.end, in.end + got, ctrl_z, changed);
+        // Bytes that text mode changed or moved no longer stand where they
+        // lie in the file, nor does anything read before them.
+        in.verbatim = changed ? 0 : in.verbatim + got;
         if (ctrl_z) in.at_eof = true;
         if (in.end > old_end) return true;
         if (in.at_eof) return false;
@@ -264,8 +270,8 @@ void attach_whole_file(TextInput& in, const std::string& name, const char* bytes
     // land, text mode applied, nothing more to come.
     in.pos = in.end = carry_room;
     std::memcpy(in.buf + carry_room, bytes, size);
-    bool ctrl_z = false;
-    in.end = text_mode(in.buf, carry_room, carry_room + size, ctrl_z);
+    bool ctrl_z = false, changed = false;
+    in.end = text_mode(in.buf, carry_room, carry_room + size, ctrl_z, changed);
     in.bytes_read = size;
     in.read_budget -= size;
     in.reads_made = 2 * ramp_steps;
@@ -328,6 +334,23 @@ std::span<char> buffered_lines(TextInput& in) {
 }
 
 void consume_buffered(TextInput& in, std::size_t n) { in.pos += n; }
+
+int64_t file_offset_of(TextInput& in, const char* data, std::size_t n) {
+    // A file read ahead has no descriptor; a FIFO or a device keeps no
+    // bytes to take again.
+    if (in.fd < 0 || !in.never_waits || data < in.buf + in.pos) return -1;
+    const std::size_t from_end = static_cast<std::size_t>(in.buf + in.end - data);
+    if (n > from_end || from_end > in.verbatim) return -1;
+    if (in.start_offset == -1) {
+        // Reading is the only thing that moves the descriptor (standard
+        // input may have begun part way into its file).
+        const int64_t at = file_position(in.fd);
+        const auto read = static_cast<int64_t>(in.bytes_read);
+        in.start_offset = at >= read ? at - read : -2;
+    }
+    if (in.start_offset < 0) return -1;
+    return in.start_offset + static_cast<int64_t>(in.bytes_read) - static_cast<int64_t>(from_end);
+}
 
 bool is_blank_line(std::string_view text) {
     for (char c : text)

@@ -45,6 +45,11 @@ struct TextInput {
     // Reads made so far: the first ones ask for little, so that a run that
     // stops early (-N) touches only the start of a fresh buffer.
     unsigned reads_made = 0;
+    // How many of the last bytes in the buffer are the file's own bytes, as
+    // text mode left them untouched (see file_offset_of), and where in the
+    // file reading began (-1: not asked yet, -2: not known).
+    std::size_t verbatim = 0;
+    int64_t start_offset = -1;
 };
 
 // Attaches an open descriptor; owns_fd makes close_text_input close it. An
@@ -85,6 +90,11 @@ bool read_line(TextInput& in, std::string_view& line);
 std::span<char> buffered_lines(TextInput& in);
 // The first n bytes of what buffered_lines returned count as read.
 void consume_buffered(TextInput& in, std::size_t n);
+// Where in its regular file the n buffered bytes at `data` lie, when they
+// are the file's bytes exactly as read, none of them one that text mode
+// acts on (a copy may then take them from the file inside the system);
+// -1 otherwise. Asks the system once per input where reading began.
+int64_t file_offset_of(TextInput& in, const char* data, std::size_t n);
 
 // Process-wide width of a line and the over-capacity flag.
 int16_t max_line_width();

@@ -49,6 +49,7 @@ void probe_target(const OutStream& s) {
     const bool known = s.fd >= 0 && file_info(s.fd, info) == 0;
     s.regular_file = known && info.kind == FileKind::Regular;
     s.null_device = known && info.null_device;
+    s.pipe = known && info.pipe;
     if (s.regular_file) {
         s.written_file = info.id;
         // Appending writes land at the end, wherever the offset is.
@@ -213,15 +214,21 @@ void flush_all_streams() {
 }
 
 namespace {
+// Before a piece of `out` is written: what other streams hold that its
+// bytes can meet goes out first.
+void flush_others(OutStream& out) {
+    for (int i = 0; i < held_count;) {
+        if (held[i] != &out && !independent(*held[i], out)) out_flush(*held[i]);  // leaves the list
+        else ++i;
+    }
+}
+
 void write_piece(OutStream& out, const char* data, std::size_t n, std::size_t direct_from) {
     // Before anything of this piece is taken: the break's flush then writes
     // whole what the streams hold.
     check_break();
     if (n == 0) return;
-    for (int i = 0; i < held_count;) {
-        if (held[i] != &out && !independent(*held[i], out)) out_flush(*held[i]);  // leaves the list
-        else ++i;
-    }
+    flush_others(out);
     ensure_buffer(out);
     // A piece that does not fit, or a block large enough to be worth a call
     // of its own, goes out where it lies in the same call as what the
@@ -243,6 +250,47 @@ void out_write(OutStream& out, const char* data, std::size_t n) {
 
 void out_write_block(OutStream& out, const char* data, std::size_t n) {
     write_piece(out, data, n, block_write_size);
+}
+
+bool out_takes_file_blocks(const OutStream& out) {
+    probe_target(out);
+    return out.pipe == 1;
+}
+
+void out_write_file_block(OutStream& out, const char* data, std::size_t n, int from, int64_t offset) {
+    if (!out_takes_file_blocks(out) || n < block_write_size) {
+        write_piece(out, data, n, block_write_size);
+        return;
+    }
+    check_break();
+    flush_others(out);
+    out_flush(out);
+    int64_t at = offset;
+    while (n > 0) {
+        // As write_two: a break between two calls, none inside the bytes of one.
+        if (break_repeated()) return;
+        check_break(false);
+        const IoResult w = file_splice_to_pipe(from, at, out.fd, n);
+        if (w.status == IoStatus::Interrupted) continue;
+        if (w.status == IoStatus::Error && w.error == EPIPE) {
+            fail_output(out, w.error);  // the reader went away, as a write would tell
+            return;
+        }
+        if (w.status != IoStatus::Ok) {
+            // The system cannot move bytes between these two (EINVAL), the
+            // file did not give its bytes again (EIO), or it is shorter than
+            // when it was read (End): the rest goes out from the bytes
+            // read, and after a failure so does every later block. A
+            // failure of the pipe itself then comes from the write, with
+            // the write's message.
+            if (w.status != IoStatus::End) out.pipe = 0;
+            write_all(out, data, n);
+            return;
+        }
+        at += static_cast<int64_t>(w.bytes);
+        data += w.bytes;
+        n -= w.bytes;
+    }
 }
 
 void out_char(OutStream& out, char c) { out_write(out, &c, 1); }

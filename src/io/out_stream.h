@@ -37,6 +37,7 @@ struct OutStream {
     // Whether fd writes into a regular file, and which (-1: not asked yet).
     mutable signed char regular_file = -1;
     mutable signed char null_device = -1;  // the null device: its bytes meet nothing
+    mutable signed char pipe = -1;         // a pipe (FIFO): file blocks may be spliced into it
     mutable FileId written_file{};
     // Where the next write lands in that file, as far as this stream knows
     // (-1: unknown). Only used to cut writes at large boundaries, so a
@@ -60,6 +61,14 @@ inline void out_write(OutStream& out, std::string_view s) { out_write(out, s.dat
 // written where it lies instead of being copied through the buffer (it
 // would fill the buffer's fresh pages only to leave again at once).
 void out_write_block(OutStream& out, const char* data, std::size_t n);
+// Whether out_write_file_block would move a file's bytes inside the system
+// rather than write them: the stream is a pipe, and that worked so far.
+bool out_takes_file_blocks(const OutStream& out);
+// out_write_block for bytes that are also the bytes [offset, offset + n) of
+// the regular file open as `from`, as they were read: into a pipe the
+// system moves them from the file (splice), sparing the copy through the
+// process; `data` stays the source wherever that does not work.
+void out_write_file_block(OutStream& out, const char* data, std::size_t n, int from, int64_t offset);
 void out_char(OutStream& out, char c);
 // Writes `n` in decimal.
 void out_number(OutStream& out, long n);

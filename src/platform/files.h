@@ -23,6 +23,9 @@ struct FileInfo {
     FileId id{};
     // The null device: its bytes meet nothing.
     bool null_device = false;
+    // A pipe or FIFO, where the system can move a file's bytes without
+    // passing them through the process (file_splice_to_pipe).
+    bool pipe = false;
     // Permission bits (07777 on POSIX), owner and group, for a file that
     // takes another's place with the same ones.
     uint32_t mode = 0;
@@ -68,6 +71,15 @@ IoResult file_write_two(int fd, const void* first, std::size_t first_n, const vo
 // At an offset, leaving the file position alone.
 IoResult file_read_at(int fd, void* buf, std::size_t n, int64_t at);
 IoResult file_write_at(int fd, const void* data, std::size_t n, int64_t at);
+// Moves up to n bytes of the file `from`, from offset `at` on, into the
+// pipe `to` inside the system, leaving the file position alone. End: the
+// file holds nothing at `at`; Error with EINVAL or ENOSYS: the system
+// cannot move bytes between these two.
+IoResult file_splice_to_pipe(int from, int64_t at, int to, std::size_t n);
+// The bytes the pipe holds at most, or -1; and a request that it hold
+// `bytes` (0 or the error number).
+int64_t pipe_capacity(int fd);
+int set_pipe_capacity(int fd, int64_t bytes);
 // Waits until a read would not have to wait; 0 or the error number (EINTR:
 // interrupted).
 int file_wait_readable(int fd);

@@ -50,6 +50,7 @@ bool is_null_device(const struct stat& st) {
     info.size = static_cast<int64_t>(st.st_size);
     info.id = file_id(st);
     info.null_device = info.kind == FileKind::CharDevice && is_null_device(st);
+    info.pipe = S_ISFIFO(st.st_mode);
     info.mode = static_cast<uint32_t>(st.st_mode & 07777);
     info.owner = static_cast<uint32_t>(st.st_uid);
     info.group = static_cast<uint32_t>(st.st_gid);
@@ -103,6 +104,20 @@ IoResult file_read_at(int fd, void* buf, std::size_t n, int64_t at) {
 
 IoResult file_write_at(int fd, const void* data, std::size_t n, int64_t at) {
     return write_result_of(::pwrite(fd, data, n, static_cast<off_t>(at)));
+}
+
+IoResult file_splice_to_pipe(int from, int64_t at, int to, std::size_t n) {
+    loff_t place = static_cast<loff_t>(at);
+    return result_of(::splice(from, &place, to, nullptr, n, 0));
+}
+
+int64_t pipe_capacity(int fd) {
+    const int bytes = ::fcntl(fd, F_GETPIPE_SZ);
+    return bytes >= 0 ? bytes : -1;
+}
+
+int set_pipe_capacity(int fd, int64_t bytes) {
+    return ::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(bytes)) >= 0 ? 0 : errno;
 }
 
 int file_wait_readable(int fd) {

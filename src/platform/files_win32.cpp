@@ -207,6 +207,14 @@ IoResult file_write_at(int fd, const void* data, std::size_t n, int64_t at) {
     return {IoStatus::Ok, 0, wrote};
 }
 
+// No system call moves a file's bytes into a pipe here (FileInfo::pipe
+// stays false, so nobody asks).
+IoResult file_splice_to_pipe(int, int64_t, int, std::size_t) { return {IoStatus::Error, ENOSYS, 0}; }
+
+int64_t pipe_capacity(int) { return -1; }
+
+int set_pipe_capacity(int, int64_t) { return ENOSYS; }
+
 int file_wait_readable(int) {
     // Reads of pipes, files and consoles wait by themselves here: a read
     // never answers Again, so there is never anything to wait for.
