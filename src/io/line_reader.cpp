@@ -99,19 +99,28 @@ const char* first_text_mode_byte_scalar(const char* p, std::size_t n, std::size_
 }
 
 #if defined(__x86_64__)
-// The places of the 32 bytes at p that text mode acts on.
+// The places of the 32 bytes at p that text mode acts on, in two steps: a
+// byte shuffle looks up, by the low half of each byte, the one byte below
+// 128 with that low half that text mode acts on (NUL, CR or Ctrl-Z; 0xff,
+// which no byte below 128 is, for the other halves), and a byte is one of
+// them when it equals what it looked up. A byte from 128 on looks up 0
+// (the shuffle's rule) and so equals nothing. Both steps take the bytes
+// from memory, and a copy spends most of its own time in this scan.
 __attribute__((target("avx2"))) inline __m256i special_avx2(const char* p) {
+    const __m256i wanted = _mm256_setr_epi8(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, 26, -1, -1, '\r', -1, -1,
+                                            0, -1, -1, -1, -1, -1, -1, -1, -1, -1, 26, -1, -1, '\r', -1, -1);
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    return _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(26)),
-                                           _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))),
-                           _mm256_cmpeq_epi8(v, _mm256_setzero_si256()));
+    return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(wanted, v), v);
 }
 
 __attribute__((target("avx2"))) const char* first_text_mode_byte_avx2(const char* p, std::size_t n) {
     const auto special = [p](std::size_t at) __attribute__((target("avx2"))) { return special_avx2(p + at); };
     std::size_t i = 0;
-    for (; i + 64 <= n; i += 64)
-        if (_mm256_movemask_epi8(_mm256_or_si256(special(i), special(i + 32))) != 0) break;
+    for (; i + 128 <= n; i += 128) {
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(special(i), special(i + 32)),
+                                            _mm256_or_si256(special(i + 64), special(i + 96)));
+        if (!_mm256_testz_si256(any, any)) break;
+    }
     for (; i + 32 <= n; i += 32)
         if (const unsigned m = static_cast<unsigned>(_mm256_movemask_epi8(special(i))); m != 0)
             return p + i + __builtin_ctz(m);

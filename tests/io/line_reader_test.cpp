@@ -68,6 +68,24 @@ TEST(LineReader, TextModeBytesAtEveryPlace) {
     }
 }
 
+// Every byte value but the three text mode acts on passes unchanged, at
+// every place of the vector search (bytes from 128 on, and those that share
+// a half with CR, NUL or Ctrl-Z, such as 0x10, 0x1d, 0x8d and 0x9a,
+// included).
+TEST(LineReader, EveryOtherByteValuePassesUnchanged) {
+    std::string values;
+    for (int c = 1; c < 256; ++c)
+        if (c != '\r' && c != 26 && c != '\n') values.push_back(static_cast<char>(c));
+    for (std::size_t shift = 0; shift < 130; ++shift) {
+        std::string text(shift, 'x');
+        for (int round = 0; round < 3; ++round) text += values;
+        text += '\n';
+        std::string joined;
+        for (const std::string& line : read_all(text)) joined += line;
+        EXPECT_TRUE(joined == text) << "shifted by " << shift;
+    }
+}
+
 TEST(LineReader, WidthCutsLongLinesIntoPieces) {
     std::string physical(5000, 'x');
     Lines got = read_all(physical + "\n", 2978);
