@@ -252,9 +252,26 @@ void out_write_block(OutStream& out, const char* data, std::size_t n) {
     write_piece(out, data, n, block_write_size);
 }
 
+namespace {
+// A pipe holds 64 KB unless asked for more, so a large copy hands the
+// reader 64 KB at a time, and where the writer and the reader run on two
+// processors each hand-over costs a wake-up across them (on the
+// benchmark's machine the wake-ups, not the copying, made most of the
+// time of such a pipeline). A stream that moves file blocks into a pipe
+// has it hold this much, once: never less than it held, and as it was
+// where the system refuses (a user over the limit of pipe memory).
+constexpr int64_t grown_pipe_bytes = 1024 * 1024;
+
+void grow_pipe(OutStream& out) {
+    out.pipe = 2;
+    const int64_t now = pipe_capacity(out.fd);
+    if (now >= 0 && now < grown_pipe_bytes) (void)set_pipe_capacity(out.fd, grown_pipe_bytes);
+}
+}  // namespace
+
 bool out_takes_file_blocks(const OutStream& out) {
     probe_target(out);
-    return out.pipe == 1;
+    return out.pipe >= 1;
 }
 
 void out_write_file_block(OutStream& out, const char* data, std::size_t n, int from, int64_t offset) {
@@ -265,6 +282,7 @@ void out_write_file_block(OutStream& out, const char* data, std::size_t n, int f
     check_break();
     flush_others(out);
     out_flush(out);
+    if (out.pipe == 1) grow_pipe(out);
     int64_t at = offset;
     while (n > 0) {
         // As write_two: a break between two calls, none inside the bytes of one.

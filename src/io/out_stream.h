@@ -37,7 +37,9 @@ struct OutStream {
     // Whether fd writes into a regular file, and which (-1: not asked yet).
     mutable signed char regular_file = -1;
     mutable signed char null_device = -1;  // the null device: its bytes meet nothing
-    mutable signed char pipe = -1;         // a pipe (FIFO): file blocks may be spliced into it
+    // A pipe (FIFO): file blocks may be spliced into it; 2 once it was
+    // asked to hold more (see out_write_file_block).
+    mutable signed char pipe = -1;
     mutable FileId written_file{};
     // Where the next write lands in that file, as far as this stream knows
     // (-1: unknown). Only used to cut writes at large boundaries, so a
@@ -67,7 +69,8 @@ bool out_takes_file_blocks(const OutStream& out);
 // out_write_block for bytes that are also the bytes [offset, offset + n) of
 // the regular file open as `from`, as they were read: into a pipe the
 // system moves them from the file (splice), sparing the copy through the
-// process; `data` stays the source wherever that does not work.
+// process, and the pipe is asked once to hold 1 MB instead of the usual
+// 64 KB; `data` stays the source wherever that does not work.
 void out_write_file_block(OutStream& out, const char* data, std::size_t n, int from, int64_t offset);
 void out_char(OutStream& out, char c);
 // Writes `n` in decimal.
