@@ -144,4 +144,62 @@ TEST(OutStream, PiecesKeepTheirOrderThroughInterruptedWritesToAPipe) {
     EXPECT_TRUE(got == expected) << got.size() << " of " << expected.size() << " bytes";
 }
 
+// Blocks that are also the bytes of a file go into a pipe in their place
+// among the pieces written around them, also when the file no longer holds
+// all of them (it was cut short after it was read: the rest comes from the
+// bytes handed over) and when the system cannot take them from the file at
+// all (the stream then writes them, and every block after).
+TEST(OutStream, FileBlocksKeepTheirPlaceInAPipe) {
+    TempDir dir;
+    std::string file(300000, ' ');
+    for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<char>('a' + (i * 7) % 26);
+    dir.write("in", file);
+    const int in = ::open(dir.file("in").c_str(), O_RDONLY);
+    ASSERT_GE(in, 0);
+    int unspliceable[2];  // a pipe has no places to take bytes from
+    ASSERT_EQ(::pipe(unspliceable), 0);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::string got;
+    std::thread reader([&] {
+        char chunk[5000];
+        for (;;) {
+            const ssize_t r = ::read(fds[0], chunk, sizeof chunk);
+            if (r <= 0) break;
+            got.append(chunk, static_cast<std::size_t>(r));
+        }
+    });
+    OutStream out;
+    out.fd = fds[1];
+    std::vector<char> buffer(64 * 1024);
+    out.buf = buffer.data();
+    out.cap = buffer.size();
+    std::string expected;
+    const auto piece = [&](const std::string& p) {
+        out_write(out, p);
+        expected += p;
+    };
+    const auto block = [&](const std::string& data, int from, std::size_t at) {
+        out_write_file_block(out, data.data(), data.size(), from, static_cast<int64_t>(at));
+        expected += data;
+    };
+    piece("head\n");
+    block(file.substr(1000, 100000), in, 1000);
+    piece("between\n");
+    block(file.substr(0, 20), in, 0);  // small: written
+    block(file.substr(250000) + std::string(70000, '#'), in, 250000);  // past the file's end
+    piece("after a short file\n");
+    block(file.substr(5, 90000), unspliceable[0], 5);
+    block(file.substr(7, 90000), in, 7);
+    piece("tail\n");
+    out_flush(out);
+    ::close(fds[1]);
+    reader.join();
+    ::close(fds[0]);
+    ::close(unspliceable[0]);
+    ::close(unspliceable[1]);
+    ::close(in);
+    EXPECT_TRUE(got == expected) << got.size() << " of " << expected.size() << " bytes";
+}
+
 }  // namespace
