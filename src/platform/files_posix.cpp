@@ -106,6 +106,9 @@ IoResult file_write_at(int fd, const void* data, std::size_t n, int64_t at) {
     return write_result_of(::pwrite(fd, data, n, static_cast<off_t>(at)));
 }
 
+// splice and the pipe's size are Linux's; another POSIX system says it
+// cannot, and the bytes are written.
+#if defined(__linux__)
 IoResult file_splice_to_pipe(int from, int64_t at, int to, std::size_t n) {
     loff_t place = static_cast<loff_t>(at);
     return result_of(::splice(from, &place, to, nullptr, n, 0));
@@ -119,6 +122,13 @@ int64_t pipe_capacity(int fd) {
 int set_pipe_capacity(int fd, int64_t bytes) {
     return ::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(bytes)) >= 0 ? 0 : errno;
 }
+#else
+IoResult file_splice_to_pipe(int, int64_t, int, std::size_t) { return {IoStatus::Error, ENOSYS, 0}; }
+
+int64_t pipe_capacity(int) { return -1; }
+
+int set_pipe_capacity(int, int64_t) { return ENOSYS; }
+#endif
 
 int file_wait_readable(int fd) {
     pollfd p{fd, POLLIN, 0};

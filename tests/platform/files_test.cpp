@@ -253,6 +253,37 @@ TEST(PlatformFiles, WriteAtTruncateAndSyncKeepThePosition) {
     EXPECT_EQ(dir.read("f"), "0123ab6");
 }
 
+// A pipe says it is one; bytes of a file move into it from an offset
+// without moving the file's position, the end of the file says End, a pipe
+// as the source is refused, and the pipe can be made to hold more.
+TEST(PlatformFiles, FileBytesMoveIntoAPipeFromAnOffset) {
+    TempDir dir;
+    dir.write("f", "0123456789");
+    PlatformPipe p;
+    FileInfo info;
+    ASSERT_EQ(file_info(p.write_end, info), 0);
+    EXPECT_TRUE(info.pipe);
+    ASSERT_EQ(path_info(dir.file("f").c_str(), info), 0);
+    EXPECT_FALSE(info.pipe);
+    const int fd = file_open_read(dir.file("f").c_str(), ReadOpen::Plain);
+    ASSERT_GE(fd, 0);
+    const IoResult moved = file_splice_to_pipe(fd, 3, p.write_end, 4);
+    EXPECT_EQ(moved.status, IoStatus::Ok);
+    EXPECT_EQ(moved.bytes, 4u);
+    EXPECT_EQ(file_position(fd), 0);
+    EXPECT_EQ(file_splice_to_pipe(fd, 10, p.write_end, 4).status, IoStatus::End);
+    char got[8] = {};
+    EXPECT_EQ(::read(p.read_end, got, sizeof got), 4);
+    EXPECT_EQ(std::string(got), "3456");
+    PlatformPipe source;
+    const IoResult refused = file_splice_to_pipe(source.read_end, 0, p.write_end, 4);
+    EXPECT_EQ(refused.status, IoStatus::Error);
+    EXPECT_EQ(refused.error, ESPIPE);
+    EXPECT_EQ(set_pipe_capacity(p.write_end, 256 * 1024), 0);
+    EXPECT_GE(pipe_capacity(p.write_end), 256 * 1024);
+    file_close(fd);
+}
+
 TEST(PlatformFiles, OnlyATerminalIsOne) {
     TempDir dir;
     dir.write("f", "");
