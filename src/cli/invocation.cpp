@@ -12,6 +12,7 @@
 #include "io/line_reader.h"
 #include "io/out_stream.h"
 #include "platform/command_line.h"
+#include "platform/standard_streams.h"
 
 OptList build_shorthand_list(char** envp) {
     static const char key[] = "VORELFILES=";
@@ -22,6 +23,7 @@ OptList build_shorthand_list(char** envp) {
 }
 
 int vorel_main(int argc, char** argv, char** envp) {
+    standard_streams_as_bytes();
     file_size_limit_as_write_error();
     // Breaks are caught from the start: the first thing a run does may wait.
     start_break_handling();

@@ -9,6 +9,7 @@
 #include "engine/output_sink.h"
 #include "io/break_flag.h"
 #include "io/line_reader.h"
+#include "platform/byte_search.h"
 #include "text/block_search.h"
 #include "text/line_count.h"
 #include "text/compare.h"
@@ -161,7 +162,7 @@ bool fast_block(Run& r, std::span<char> block, std::size_t limit, std::size_t& d
         const std::size_t hit = next_hit(r, text, at, lines);
         std::size_t line_start = text.size();
         if (hit != text_not_found) {
-            const void* nl = hit > at ? ::memrchr(text.data() + at, '\n', hit - at) : nullptr;
+            const void* nl = hit > at ? find_last_byte(text.data() + at, '\n', hit - at) : nullptr;
             line_start = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1 : at;
         }
         const LineCount c = count_short_lines(text.substr(at, line_start - at), limit);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/byte_search.h"
 #include "text/compare.h"
 
 namespace {
@@ -26,7 +27,7 @@ std::size_t list_end(const char* img, std::size_t cap) {
 std::size_t find_entry(const char* img, std::size_t u, std::string_view key) {
     std::size_t from = 0;
     while (from < u) {
-        const void* hit = memmem(img + from, u - from, key.data(), key.size());
+        const void* hit = find_bytes(img + from, u - from, key.data(), key.size());
         if (!hit) break;
         std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - img);
         if (at == 0 || img[at - 1] == '\0') return at;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/aligned_memory.h"
+
 namespace {
 long live_blocks = 0;
 
@@ -21,8 +23,8 @@ void* allocate(std::size_t size) {
 void* allocate_aligned(std::size_t size, std::size_t align) {
     if (size == 0) size = 1;
     if (align < sizeof(void*)) align = sizeof(void*);
-    void* p = nullptr;
-    if (posix_memalign(&p, align, size) != 0) fail_lack_of_memory();
+    void* p = aligned_allocate(size, align);
+    if (!p) fail_lack_of_memory();
     ++live_blocks;
     return p;
 }
@@ -31,6 +33,12 @@ void deallocate(void* p) {
     if (!p) return;
     --live_blocks;
     std::free(p);
+}
+
+void deallocate_aligned(void* p) {
+    if (!p) return;
+    --live_blocks;
+    aligned_release(p);
 }
 }  // namespace
 
@@ -48,7 +56,7 @@ void operator delete(void* p) noexcept { deallocate(p); }
 void operator delete[](void* p) noexcept { deallocate(p); }
 void operator delete(void* p, std::size_t) noexcept { deallocate(p); }
 void operator delete[](void* p, std::size_t) noexcept { deallocate(p); }
-void operator delete(void* p, std::align_val_t) noexcept { deallocate(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { deallocate(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { deallocate(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { deallocate(p); }
+void operator delete(void* p, std::align_val_t) noexcept { deallocate_aligned(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { deallocate_aligned(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { deallocate_aligned(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { deallocate_aligned(p); }

@@ -1,11 +1,11 @@
 #include "io/file_errors.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 #include "io/error_message.h"
 #include "io/process_end.h"
+#include "platform/process_exit.h"
 
 void fail_file_error(const char* name, int error) {
     char msg[1024];
@@ -17,4 +17,4 @@ void fail_if_out_of_descriptors(const char* name) {
     if (error == EMFILE || error == ENFILE) fail_file_error(name, error);
 }
 
-void file_size_limit_as_write_error() { std::signal(SIGXFSZ, SIG_IGN); }
+void file_size_limit_as_write_error() { ignore_file_size_limit(); }

@@ -13,6 +13,7 @@
 #include "io/file_errors.h"
 #include "io/read_ahead.h"
 #include "io/file_open.h"
+#include "platform/byte_search.h"
 #include "platform/files.h"
 
 namespace {
@@ -334,7 +335,7 @@ std::span<char> buffered_lines(TextInput& in) {
         char* start = in.buf + in.pos;
         const std::size_t have = in.end - in.pos;
         if (have > 0) {
-            if (const void* last = ::memrchr(start, '\n', have))
+            if (const void* last = find_last_byte(start, '\n', have))
                 return {start, static_cast<std::size_t>(static_cast<const char*>(last) - start) + 1};
             if (have >= limit) return {};
         }

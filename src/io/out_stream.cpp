@@ -9,6 +9,7 @@
 #include "io/process_end.h"
 #include "io/file_open.h"
 #include "platform/files.h"
+#include "platform/line_end.h"
 
 namespace {
 constexpr std::size_t out_buffer_size = 64 * 1024;
@@ -244,12 +245,37 @@ void write_piece(OutStream& out, const char* data, std::size_t n, std::size_t di
 }
 }  // namespace
 
+namespace {
+// Every stream here carries text, whose lines end in "\n" inside the
+// program (counts, widths and folding see one byte). Where the system's line
+// end is longer (Windows: CR LF), each "\n" goes out as it, here where the
+// bytes are written; the system's own text mode never sees them.
+void write_text(OutStream& out, const char* data, std::size_t n, std::size_t direct_from) {
+    if (platform_line_end.size() == 1) {
+        write_piece(out, data, n, direct_from);
+        return;
+    }
+    while (n > 0) {
+        const char* nl = static_cast<const char*>(std::memchr(data, '\n', n));
+        if (!nl) {
+            write_piece(out, data, n, direct_from);
+            return;
+        }
+        const std::size_t k = static_cast<std::size_t>(nl - data);
+        write_piece(out, data, k, direct_from);
+        write_piece(out, platform_line_end.data(), platform_line_end.size(), static_cast<std::size_t>(-1));
+        data += k + 1;
+        n -= k + 1;
+    }
+}
+}  // namespace
+
 void out_write(OutStream& out, const char* data, std::size_t n) {
-    write_piece(out, data, n, static_cast<std::size_t>(-1));
+    write_text(out, data, n, static_cast<std::size_t>(-1));
 }
 
 void out_write_block(OutStream& out, const char* data, std::size_t n) {
-    write_piece(out, data, n, block_write_size);
+    write_text(out, data, n, block_write_size);
 }
 
 namespace {

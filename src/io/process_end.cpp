@@ -2,11 +2,11 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "io/break_flag.h"
 #include "io/write_fully.h"
+#include "platform/line_end.h"
+#include "platform/process_exit.h"
 
 namespace {
 
@@ -33,22 +33,6 @@ constexpr int max_abrupt = 4;
 EndAction abrupt[max_abrupt];
 volatile sig_atomic_t abrupt_count = 0;
 
-// Safe inside a signal handler.
-[[noreturn]] void die_by(int sig) {
-    struct sigaction sa {};
-    sa.sa_handler = SIG_DFL;
-    sigemptyset(&sa.sa_mask);
-    sigaction(sig, &sa, nullptr);
-    const rlimit no_core{0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(sig);
-    _exit(128 + sig);  // not reached: the signal's default action ends the process
-}
-
 // Runs every action not yet run, in step order. An entry is cleared before
 // its action runs, so an end that starts inside an action goes on with the
 // actions after it.
@@ -64,8 +48,28 @@ void run_actions(bool flush_output) {
 
 void at_exit() { run_actions(true); }
 
+// The last message, its "\n"s as the system's line ends (as the streams
+// write them, io/out_stream.h); through a small buffer, as memory may have
+// run out.
+void write_message(const char* message, std::size_t n) {
+    char buf[512];
+    std::size_t len = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (len + platform_line_end.size() + 1 > sizeof buf) {
+            write_fully(2, buf, len);
+            len = 0;
+        }
+        if (message[i] == '\n') {
+            for (char c : platform_line_end) buf[len++] = c;
+        } else {
+            buf[len++] = message[i];
+        }
+    }
+    write_fully(2, buf, len);
+}
+
 [[noreturn]] void end_as_planned() {
-    if (planned_signal) die_by(planned_signal);
+    if (planned_signal) exit_by_signal(planned_signal);
     std::exit(planned_status);
 }
 
@@ -102,7 +106,7 @@ void end_after_signal(int status, int signal, bool flush_output) {
         planned_signal = signal;
         planned_flush = flush_output;
         quiet_end = 1;
-        ::signal(SIGPIPE, SIG_IGN);  // a reader gone is an error the clean-up drops
+        ignore_broken_pipes();  // a reader gone is an error the clean-up drops
     }
     run_actions(planned_flush);
     end_as_planned();
@@ -122,8 +126,8 @@ void on_abrupt_end(EndAction action) {
 void end_at_once() {
     if (!quiet_end) return;
     for (int i = 0; i < abrupt_count; ++i) abrupt[i]();
-    if (planned_signal) die_by(planned_signal);
-    _exit(planned_status);
+    if (planned_signal) exit_by_signal(planned_signal);
+    exit_at_once(planned_status);
 }
 
 void fail_with_message(const char* message, std::size_t n) {
@@ -131,8 +135,8 @@ void fail_with_message(const char* message, std::size_t n) {
     if (quiet_end) end_after_signal(0, 0, true);
     fatal_end = true;
     run_actions(true);
-    if (message) write_fully(2, message, n);
-    _exit(1);
+    if (message) write_message(message, n);
+    exit_at_once(1);
 }
 
 void fail_lack_of_memory() {

@@ -9,13 +9,10 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <pthread.h>
-#include <sched.h>
-#include <signal.h>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/threads.h"
 
 namespace {
 
@@ -157,10 +154,7 @@ int read_ahead_jobs(const char* setting) {
     // threaded walk of the benchmark's tree took 53.8 ms against 42.3 ms on
     // one thread (docs/bench.md); "all" asks for every processor.
     if (!setting || std::strcmp(setting, "all") != 0) return 1;
-    cpu_set_t set;
-    if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::clamp(CPU_COUNT(&set), 1, most_jobs);
-    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
-    return online > 0 ? static_cast<int>(std::min<long>(online, most_jobs)) : 1;
+    return std::clamp(processor_count(), 1, most_jobs);
 }
 
 int read_ahead_slots(int workers) { return std::clamp(16 * workers, 32, 64); }
@@ -175,19 +169,11 @@ ReadAheadPool* start_read_ahead(int workers) {
 
     // The workers start with every signal blocked, so that a break is
     // always caught by the run's thread; and with a small stack.
-    sigset_t all, before;
-    ::sigfillset(&all);
-    ::pthread_sigmask(SIG_SETMASK, &all, &before);
-    pthread_attr_t attr;
-    const bool have_attr = ::pthread_attr_init(&attr) == 0;
-    if (have_attr) ::pthread_attr_setstacksize(&attr, 256 * 1024);
     for (int i = 0; i < workers; ++i) {
         pthread_t t;
-        if (::pthread_create(&t, have_attr ? &attr : nullptr, worker, pool) != 0) break;
+        if (start_quiet_thread(t, worker, pool, 256 * 1024) != 0) break;
         pool->threads.push_back(t);
     }
-    if (have_attr) ::pthread_attr_destroy(&attr);
-    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (pool->threads.empty()) {
         stop_read_ahead(pool);
         return nullptr;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -16,9 +15,12 @@
 
 namespace {
 
-// Fixed storage: the clean-up runs when memory may have run out.
-char temp_path[PATH_MAX];
-char target_path[PATH_MAX];
+// Fixed storage: the clean-up runs when memory may have run out. Room for
+// the longest path Linux takes (PATH_MAX); Windows, whose MAX_PATH is 260,
+// takes longer names through its wide calls, as UTF-8 here.
+constexpr std::size_t longest_path = 4096;
+char temp_path[longest_path];
+char target_path[longest_path];
 volatile sig_atomic_t pending = 0;  // read by remove_at_once in a signal handler
 OutStream* pending_stream = nullptr;
 int write_back_fd = -1;  // written back through this descriptor; -1: renamed
@@ -128,7 +130,7 @@ void sync_folder(const char* target) {
 
 // After a failed write-back: the copy stays, and the message says where.
 [[noreturn]] void fail_write_back(int error) {
-    char msg[2 * PATH_MAX + 128];
+    char msg[2 * longest_path + 128];
     std::size_t len = format_error_message(msg, sizeof msg / 2, target_path, std::strerror(error));
     static const char kept[] = "vorel: the output is kept in ";
     std::memcpy(msg + len, kept, sizeof kept - 1);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/byte_search.h"
 #include "text/ascii_case.h"
 #include "text/byte_rarity.h"
 
@@ -45,8 +46,8 @@ std::size_t find_folded(std::string_view text, std::string_view pattern) {
 
 // Case-sensitive search. Lines are mostly short, where memchr on the
 // pattern's rarest byte and a compare beat memmem's per-call set-up; after
-// many false candidates the rest goes to memmem, which stays linear on any
-// input.
+// many false candidates the rest goes to find_bytes (memmem), which stays
+// linear on any input.
 std::size_t find_exact(std::string_view text, std::string_view pattern) {
     const char* base = text.data();
     const char* end = base + text.size();
@@ -58,7 +59,7 @@ std::size_t find_exact(std::string_view text, std::string_view pattern) {
     for (const char* p = base + k; p < last; ++p) {
         if (misses == 16) {
             const char* from = p - k;
-            const void* hit = memmem(from, static_cast<std::size_t>(end - from), pattern.data(), m);
+            const void* hit = find_bytes(from, static_cast<std::size_t>(end - from), pattern.data(), m);
             return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - base) : text_not_found;
         }
         p = find_byte(p, last, key);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "io/cpu_features.h"
+#include "platform/byte_search.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -76,12 +77,12 @@ LineCount count_short_lines(std::string_view text, std::size_t limit) {
     // once fewer than `limit` bytes are left, every line in them is short.
     std::size_t start = 0;
     while (n - start >= limit) {
-        const void* nl = limit > 1 ? ::memrchr(p + start, '\n', limit - 1) : nullptr;
+        const void* nl = limit > 1 ? find_last_byte(p + start, '\n', limit - 1) : nullptr;
         if (!nl) break;
         start = static_cast<std::size_t>(static_cast<const char*>(nl) - p) + 1;
     }
     if (n - start < limit) {
-        const void* last = n > start ? ::memrchr(p + start, '\n', n - start) : nullptr;
+        const void* last = n > start ? find_last_byte(p + start, '\n', n - start) : nullptr;
         start = last ? static_cast<std::size_t>(static_cast<const char*>(last) - p) + 1 : start;
     }
     return LineCount{count_newlines(p, start), start};

@@ -1,0 +1,4 @@
+#include "platform/standard_streams.h"
+
+// POSIX streams are bytes already.
+void standard_streams_as_bytes() {}
