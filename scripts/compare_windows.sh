@@ -3,7 +3,7 @@
 # (under wine), each in a fresh copy of the same files, and compares what
 # they wrote: standard output, standard error, the files they left, and the
 # exit status. The Windows build ends its lines in CR LF, so its output is
-# compared with the CRs taken out; anything else that differs is a fault.
+# compared with each CR LF read as LF; anything else that differs is a fault.
 #
 #   scripts/compare_windows.sh LINUX_VOREL WINDOWS_VOREL_EXE
 #
@@ -82,16 +82,16 @@ cases=$(cat <<'CASES'
 -F*.log -+0 -X1
 -F*.* -+0 -X1
 -F*.txt -*A*
--F*.txt -`A*
+-F*.txt '-`A*'
 -:one -:two -c0
 -:hello -e"!" -c0
 -fa.txt -:first
 -<cmd2.txt
--flogs/app.log -gERROR -; -fa.txt -gbeta
+-flogs/app.log -gERROR '-;' -fa.txt -gbeta
 -fa.txt -uleft.txt
 -fa.txt -Uleft.txt -e"|"
 -fa.txt -^out.txt
--fa.txt -^out.txt -galpha -; -fout.txt -b">"
+-fa.txt -^out.txt -galpha '-;' -fout.txt -b">"
 -fa.txt -^a.txt -galpha
 -flong.txt -^long.txt -w10 -N20
 -fa.txt -^a.txt -+1 -gbeta
@@ -147,13 +147,13 @@ for line in $cases; do
             echo "BARE LF in $f: vorel $line"
             failed=$((failed + 1))
         fi
-        tr -d '\r' < "$here/windows/$f" > "$here/windows/$f.lf"
+        perl -pe 's/\r\n/\n/g' "$here/windows/$f" > "$here/windows/$f.lf"
         mv "$here/windows/$f.lf" "$here/windows/$f"
     done
     # The files each side left, CRs out of the Windows side's.
     find "$here/windows/files" -type f | while read -r f; do
         case $f in */crlf.txt|*/ctrlz.txt) continue ;; esac
-        tr -d '\r' < "$f" > "$f.lf" && mv "$f.lf" "$f"
+        perl -pe 's/\r\n/\n/g' "$f" > "$f.lf" && mv "$f.lf" "$f"
     done
     if diff -r "$here/linux" "$here/windows" > "$here/diff" 2>&1; then
         :
