@@ -7,6 +7,7 @@
 #include "inputs/file_names.h"
 #include "inputs/open_failure.h"
 #include "platform/files.h"
+#include "platform/path_separators.h"
 
 namespace {
 bool is_error_stream(const OutStream* s) { return s == &standard_error(); }
@@ -113,7 +114,7 @@ void report_name(const OutputRouting& r, std::string_view name, bool opened) {
 
 std::string program_directory() {
     std::string p = program_path(0);
-    std::size_t cut = p.find_last_of('/');
+    std::size_t cut = p.find_last_of(platform_path_separators);
     if (cut == std::string::npos) return ".";
     return p.substr(0, cut + 1);
 }

@@ -1,0 +1,3 @@
+#include "platform/path_separators.h"
+
+const std::string_view platform_path_separators = "\\/";
