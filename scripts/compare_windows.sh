@@ -5,13 +5,17 @@
 # exit status. The Windows build ends its lines in CR LF, so its output is
 # compared with each CR LF read as LF; anything else that differs is a fault.
 #
-#   scripts/compare_windows.sh LINUX_VOREL WINDOWS_VOREL_EXE
+#   scripts/compare_windows.sh LINUX_VOREL WINDOWS_VOREL_EXE [RUNNER]
 #
-# WINEPREFIX should name a prefix of the build's own (scripts/test.sh puts it
-# in the Windows build folder). Exit status 0 when every case agrees.
+# RUNNER runs the .exe: wine by default; the Windows build folder's wine-run
+# uses a wine prefix inside that folder. Exit status 0 when every case
+# agrees.
 set -u
-linux=$1
-windows=$2
+abs() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
+linux=$(abs "$1")
+windows=$(abs "$2")
+runner=${3:-wine}
+case $runner in */*) runner=$(abs "$runner") ;; esac
 here=$(mktemp -d "${TMPDIR:-/tmp}/vorel-compare.XXXXXX")
 trap 'rm -rf "$here"' EXIT
 
@@ -110,14 +114,15 @@ cases=$(cat <<'CASES'
 CASES
 )
 
-run_one() {  # which binary dir case_number args stdin_file
-    bin=$1 dir=$2 args=$3 input=$4
+run_one() {  # runner (empty: none) binary dir args stdin_file
+    run=$1 bin=$2 dir=$3 args=$4 input=$5
+    [ -n "$input" ] || input=/dev/null
     (
         cd "$dir" || exit 99
-        if [ -n "$input" ]; then
-            eval "\"\$bin\" $args" < "$input" > ../stdout 2> ../stderr
+        if [ -n "$run" ]; then
+            eval "\"\$run\" \"\$bin\" $args" < "$input" > ../stdout 2> ../stderr
         else
-            eval "\"\$bin\" $args" < /dev/null > ../stdout 2> ../stderr
+            eval "\"\$bin\" $args" < "$input" > ../stdout 2> ../stderr
         fi
         echo $? > ../status
     )
@@ -139,8 +144,8 @@ for line in $cases; do
         mkdir -p "$here/$side"
         make_files "$here/$side/files"
     done
-    run_one "$linux" "$here/linux/files" "$args" "$input"
-    run_one "$windows" "$here/windows/files" "$args" "$input"
+    run_one "" "$linux" "$here/linux/files" "$args" "$input"
+    run_one "$runner" "$windows" "$here/windows/files" "$args" "$input"
     for f in stdout stderr; do
         # Every line end that the Windows build wrote is CR LF.
         if ! perl -0777 -ne 'exit(/(?<!\r)\n/ ? 1 : 0)' "$here/windows/$f"; then

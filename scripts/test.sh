@@ -5,7 +5,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-packages="cmake ninja-build g++ pkg-config libncurses-dev libasound2-dev libhyperscan-dev libgtest-dev tmux zsh groff-base dpkg-dev clang libclang-rt-14-dev parallel"
+packages="cmake ninja-build g++ pkg-config libncurses-dev libasound2-dev libhyperscan-dev libgtest-dev tmux zsh groff-base dpkg-dev clang libclang-rt-14-dev parallel g++-mingw-w64-x86-64-posix wine wine64 googletest"
 missing=""
 for p in $packages; do
     # "install ok installed" only: a removed package can leave its
@@ -84,3 +84,21 @@ step_done "thread sanitizer tests"
 # targets at once as there are cores).
 fuzz/run 15
 step_done "fuzzing"
+
+# Windows: vorel.exe cross-built with mingw-w64 (cmake/mingw-w64.cmake) and
+# run under wine - wine, not Windows itself. Its tests (vorel_tests.exe,
+# run by ctest through the build folder's wine-run), then the same command
+# lines through the Linux build and vorel.exe, whose output must agree but
+# for CR LF (scripts/compare_windows.sh). The wine prefix lives in the build
+# folder, and its server is stopped at the end.
+cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
+cmake --build build-win
+step_done "windows build"
+(
+    export WINEPREFIX="$PWD/build-win/prefix" WINEDEBUG=-all WINEARCH=win64
+    trap 'wineserver -k 2>/dev/null || true' EXIT
+    [ -f "$WINEPREFIX/system.reg" ] || wineboot -i
+    ctest --test-dir build-win --output-on-failure -j "$jobs"
+    scripts/compare_windows.sh build/vorel build-win/vorel.exe build-win/wine-run
+)
+step_done "windows tests under wine"
