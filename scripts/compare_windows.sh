@@ -75,6 +75,9 @@ cases=$(cat <<'CASES'
 -fctrlz.txt
 -fmissing.txt
 -fa.txt -fmissing.txt -fleft.txt
+-fa.txt -fnodir/x.txt
+-fleft.txt -ua.txt -^a.txt
+-fa.txt -Uleft.txt -^left.txt -X1
 -flogs/app.log -gERROR -X1
 -flogs/app.log -flogs/old/app1.log -X1
 -F*.txt
@@ -128,6 +131,9 @@ run_one() {  # runner (empty: none) binary dir args stdin_file
     )
 }
 
+windows_enoent='File not found\.|Path not found\.|The system cannot find the (file|path) specified\.'
+windows_eacces='Access denied\.|Access is denied\.'
+export windows_enoent windows_eacces
 n=0
 failed=0
 old_ifs=$IFS
@@ -152,7 +158,11 @@ for line in $cases; do
             echo "BARE LF in $f: vorel $line"
             failed=$((failed + 1))
         fi
-        perl -pe 's/\r\n/\n/g' "$here/windows/$f" > "$here/windows/$f.lf"
+        # The reason of "vorel: NAME: REASON" is the system's own text:
+        # Windows' (wine's words, or Windows') read as the Linux ones.
+        perl -pe 's/\r\n/\n/g; s/^(vorel: .*): (?:$ENV{windows_enoent})$/$1: No such file or directory/;
+                  s/^(vorel: .*): (?:$ENV{windows_eacces})$/$1: Permission denied/' \
+            "$here/windows/$f" > "$here/windows/$f.lf"
         mv "$here/windows/$f.lf" "$here/windows/$f"
     done
     # The files each side left, CRs out of the Windows side's.

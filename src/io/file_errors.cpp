@@ -6,10 +6,11 @@
 #include "io/error_message.h"
 #include "io/process_end.h"
 #include "platform/process_exit.h"
+#include "platform/error_text.h"
 
 void fail_file_error(const char* name, int error) {
     char msg[1024];
-    fail_with_message(msg, format_error_message(msg, sizeof msg, name, std::strerror(error)));
+    fail_with_message(msg, format_error_message(msg, sizeof msg, name, system_error_text(error)));
 }
 
 void fail_if_out_of_descriptors(const char* name) {

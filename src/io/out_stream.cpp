@@ -10,6 +10,7 @@
 #include "io/file_open.h"
 #include "platform/files.h"
 #include "platform/line_end.h"
+#include "platform/error_text.h"
 
 namespace {
 constexpr std::size_t out_buffer_size = 64 * 1024;
@@ -101,7 +102,7 @@ void fail_output(OutStream& out, int error) {
     if (error == EPIPE) fail_with_message(nullptr, 0);
     char msg[512];
     const char* name = out.name.empty() ? "standard output" : out.name.c_str();
-    fail_with_message(msg, format_error_message(msg, sizeof msg, name, std::strerror(error)));
+    fail_with_message(msg, format_error_message(msg, sizeof msg, name, system_error_text(error)));
 }
 
 // Writes `first` and then `second` (either may be empty) in as few calls

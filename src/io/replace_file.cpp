@@ -12,6 +12,7 @@
 #include "io/file_open.h"
 #include "platform/files.h"
 #include "platform/replace.h"
+#include "platform/error_text.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ void sync_folder(const char* target) {
 // After a failed write-back: the copy stays, and the message says where.
 [[noreturn]] void fail_write_back(int error) {
     char msg[2 * longest_path + 128];
-    std::size_t len = format_error_message(msg, sizeof msg / 2, target_path, std::strerror(error));
+    std::size_t len = format_error_message(msg, sizeof msg / 2, target_path, system_error_text(error));
     static const char kept[] = "vorel: the output is kept in ";
     std::memcpy(msg + len, kept, sizeof kept - 1);
     len += sizeof kept - 1;

@@ -31,9 +31,8 @@ void fill_name(char* x, unsigned attempt) {
     }
 }
 
-bool open_with(const std::wstring& name, DWORD access) {
-    const HANDLE h = ::CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+bool open_with(const std::wstring& name, DWORD access, DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE) {
+    const HANDLE h = ::CreateFileW(name.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     ::CloseHandle(h);
     return true;
@@ -83,8 +82,11 @@ int replace_copy_owner_and_mode(int fd, const FileInfo&) {
 
 bool replace_allowed(const char* target, const char* folder, const FileInfo&) {
     // The rename needs a new entry in the folder and the right to remove
-    // the target, which no process may hold open without sharing deletion.
-    return open_with(wide_from_utf8(folder), FILE_ADD_FILE) && open_with(wide_from_utf8(target), DELETE);
+    // the target; and Windows replaces no file that is open, whatever its
+    // opener shares (this run's own input or side file included): a file
+    // that does not open for this process alone is written back where it
+    // stands instead (io/replace_file.h).
+    return open_with(wide_from_utf8(folder), FILE_ADD_FILE) && open_with(wide_from_utf8(target), DELETE, 0);
 }
 
 int replace_commit(const char* temp, const char* target) {

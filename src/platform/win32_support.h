@@ -14,3 +14,6 @@ std::string utf8_from_wide(std::wstring_view text);
 int errno_from_win32(unsigned long code);
 // The same for the calling thread's last error.
 int last_errno();
+// The last Win32 code that errno_from_win32 read on this thread (0: none),
+// so that a message can give the system's own text for it.
+unsigned long last_mapped_win32_error();

@@ -24,7 +24,14 @@ std::string utf8_from_wide(std::wstring_view text) {
     return out;
 }
 
+namespace {
+thread_local unsigned long last_mapped = 0;
+}
+
+unsigned long last_mapped_win32_error() { return last_mapped; }
+
 int errno_from_win32(unsigned long code) {
+    if (code != ERROR_SUCCESS) last_mapped = code;
     switch (code) {
         case ERROR_SUCCESS: return 0;
         case ERROR_FILE_NOT_FOUND:
