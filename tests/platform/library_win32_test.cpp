@@ -1,10 +1,15 @@
-// The Windows side of platform/library.h and platform/command_line.h.
+// The Windows side of platform/library.h, platform/command_line.h and
+// platform/error_text.h.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
+#include <windows.h>
 
 #include "platform/command_line.h"
+#include "platform/error_text.h"
+#include "platform/files.h"
 #include "platform/library.h"
 
 TEST(PlatformLibraryWin32, LoadsASystemLibraryAndFindsItsSymbols) {
@@ -24,4 +29,22 @@ TEST(PlatformCommandLineWin32, ArgumentsAreTheSystemsCommandLine) {
     ASSERT_FALSE(args.empty());
     EXPECT_NE(args[0].find("vorel_tests"), std::string::npos) << args[0];
     for (const std::string& a : args) EXPECT_NE(a, "not-an-argument");
+}
+
+// A failure's REASON is the system's own text for the Win32 error behind it.
+TEST(PlatformErrorTextWin32, TheSystemsOwnText) {
+    const int fd = file_open_read("vorel-no-such-file-here.txt", ReadOpen::Input);
+    ASSERT_EQ(fd, -ENOENT);
+    wchar_t wide[256];
+    DWORD n = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                               ERROR_FILE_NOT_FOUND, 0, wide, 256, nullptr);
+    ASSERT_GT(n, 0u);
+    while (n > 0 && (wide[n - 1] == L'\r' || wide[n - 1] == L'\n' || wide[n - 1] == L' ')) --n;
+    char utf8[1024];
+    const int len = ::WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), utf8, sizeof utf8, nullptr, nullptr);
+    ASSERT_GT(len, 0);
+    const std::string expected(utf8, static_cast<std::size_t>(len));
+    EXPECT_EQ(std::string(system_error_text(ENOENT)), expected);
+    // A number with no Win32 error behind it yet still reads as one.
+    EXPECT_STRNE(system_error_text(EACCES), "");
 }
