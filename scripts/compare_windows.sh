@@ -3,7 +3,8 @@
 # (under wine), each in a fresh copy of the same files, and compares what
 # they wrote: standard output, standard error, the files they left, and the
 # exit status. The Windows build ends its lines in CR LF, so its output is
-# compared with each CR LF read as LF; anything else that differs is a fault.
+# compared with each CR LF read as LF (and a bare LF there is a fault of its
+# own); anything else that differs is a fault.
 #
 #   scripts/compare_windows.sh LINUX_VOREL WINDOWS_VOREL_EXE [RUNNER]
 #
@@ -159,8 +160,9 @@ for line in $cases; do
             failed=$((failed + 1))
         fi
         # The reason of "vorel: NAME: REASON" is the system's own text:
-        # Windows' (wine's words, or Windows') read as the Linux ones.
-        perl -pe 's/\r\n/\n/g; s/^(vorel: .*): (?:$ENV{windows_enoent})$/$1: No such file or directory/;
+        # Windows' (wine's words, or Windows') read as the Linux ones. Names
+        # show "\" on Windows and "/" on Linux (no case's lines hold a "\").
+        perl -pe 's/\r\n/\n/g; tr{\\}{/}; s/^(vorel: .*): (?:$ENV{windows_enoent})$/$1: No such file or directory/;
                   s/^(vorel: .*): (?:$ENV{windows_eacces})$/$1: Permission denied/' \
             "$here/windows/$f" > "$here/windows/$f.lf"
         mv "$here/windows/$f.lf" "$here/windows/$f"

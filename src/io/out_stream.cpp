@@ -1,5 +1,6 @@
 #include "io/out_stream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "io/file_open.h"
 #include "platform/files.h"
 #include "platform/line_end.h"
+#include "platform/path_separators.h"
 #include "platform/error_text.h"
 
 namespace {
@@ -339,6 +341,19 @@ void out_write_file_block(OutStream& out, const char* data, std::size_t n, int f
 }
 
 void out_char(OutStream& out, char c) { out_write(out, &c, 1); }
+
+void out_name(OutStream& out, std::string_view name) {
+    if (platform_path_separator == '/') {
+        out_write(out, name);
+        return;
+    }
+    for (std::size_t from = 0; from < name.size();) {
+        const std::size_t cut = std::min(name.find('/', from), name.size());
+        out_write(out, name.data() + from, cut - from);
+        if (cut < name.size()) out_char(out, platform_path_separator);
+        from = cut + 1;
+    }
+}
 
 bool out_is_terminal(const OutStream& out) {
     // A descriptor stays what it is while it is open: asked once (headers

@@ -73,6 +73,9 @@ bool out_takes_file_blocks(const OutStream& out);
 // 64 KB; `data` stays the source wherever that does not work.
 void out_write_file_block(OutStream& out, const char* data, std::size_t n, int from, int64_t offset);
 void out_char(OutStream& out, char c);
+// A file name as the program shows it: its "/"s as the system's separator
+// (platform/path_separators.h).
+void out_name(OutStream& out, std::string_view name);
 // Writes `n` in decimal.
 void out_number(OutStream& out, long n);
 void out_flush(OutStream& out);

@@ -24,12 +24,12 @@ void write_header(OutStream& s, HeaderKind kind, int number, const CurrentInput&
         out_write(s, "NONE [");
         out_number(s, number);
         out_write(s, "]: ");
-        out_write(s, name);
+        out_name(s, name);
     } else {
         out_write(s, "INPUT [");
         out_number(s, number);
         out_write(s, "]: ");
-        out_write(s, name);
+        out_name(s, name);
     }
     if (is_error_stream(&s)) {
         console().clear_to_eol(s);
@@ -50,7 +50,7 @@ void begin_input(const OutputRouting& r, HeaderState& st, const CurrentInput& in
         out_write(e, "SCAN [");
         out_number(e, st.input_number);
         out_write(e, "]: ");
-        out_write(e, in.name);
+        out_name(e, in.name);
         console().clear_to_eol(e);
         out_char(e, '\r');
     }

@@ -108,7 +108,7 @@ void report_name(const OutputRouting& r, std::string_view name, bool opened) {
     console().clear_to_eol(out);
     if (r.report_word) out_write(out, "MATCHED: ");
     if (!opened && r.mark_unopened) out_write(out, "+ ");
-    out_write(out, name);
+    out_name(out, name);
     out_char(out, '\n');
 }
 
