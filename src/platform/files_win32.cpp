@@ -148,9 +148,39 @@ IoResult file_read(int fd, void* buf, std::size_t n) {
     return {IoStatus::Ok, 0, got};
 }
 
+namespace {
+
+// A console shows UTF-16: the program's UTF-8 goes to it as text, so that
+// it is right whatever the console's code page (WriteFile would show the
+// bytes in that code page). Through a fixed buffer: the last message of a
+// process out of memory goes this way too.
+IoResult console_write(HANDLE h, const unsigned char* p, std::size_t n) {
+    wchar_t wide[2048];
+    const unsigned code_page = ::GetConsoleOutputCP();
+    std::size_t done = 0;
+    while (done < n) {
+        std::size_t used = 0;
+        const std::size_t units = console_text(p + done, n - done, code_page, wide, 2048, used);
+        DWORD wrote = 0;
+        for (std::size_t at = 0; at < units; at += wrote) {
+            if (!::WriteConsoleW(h, wide + at, static_cast<DWORD>(units - at), &wrote, nullptr) || wrote == 0) {
+                if (done > 0) return {IoStatus::Ok, 0, done};
+                return failed_io(false);
+            }
+        }
+        done += used;
+    }
+    return {IoStatus::Ok, 0, n};
+}
+
+}  // namespace
+
 IoResult file_write(int fd, const void* data, std::size_t n) {
     DWORD wrote = 0;
-    if (!::WriteFile(handle_of(fd), data, chunk(n), &wrote, nullptr)) return failed_io(false);
+    const HANDLE h = handle_of(fd);
+    DWORD mode = 0;
+    if (::GetConsoleMode(h, &mode)) return console_write(h, static_cast<const unsigned char*>(data), n);
+    if (!::WriteFile(h, data, chunk(n), &wrote, nullptr)) return failed_io(false);
     if (wrote == 0) return {IoStatus::Error, 0, 0};
     return {IoStatus::Ok, 0, wrote};
 }

@@ -9,6 +9,14 @@
 std::wstring wide_from_utf8(std::string_view text);
 std::string utf8_from_wide(std::wstring_view text);
 
+// Text for a console, which shows UTF-16: the bytes in [p, p + n) read as
+// UTF-8, the program's one encoding; a byte that starts no valid sequence
+// (a file in a code page of its own) is read in `code_page`, the console's.
+// Fills `out` (room for `room` units, at least 2) and returns how many
+// units; `used` says how many bytes they took. Allocates nothing.
+std::size_t console_text(const unsigned char* p, std::size_t n, unsigned code_page, wchar_t* out,
+                         std::size_t room, std::size_t& used);
+
 // The C error number for a Win32 error code (GetLastError); EIO for codes
 // that have none.
 int errno_from_win32(unsigned long code);

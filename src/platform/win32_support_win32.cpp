@@ -26,6 +26,56 @@ std::string utf8_from_wide(std::wstring_view text) {
 
 namespace {
 thread_local unsigned long last_mapped = 0;
+
+// The length of the valid UTF-8 sequence at p (at most n bytes) and its
+// code point; 0 when none starts there.
+std::size_t utf8_sequence(const unsigned char* p, std::size_t n, char32_t& cp) {
+    const unsigned char b = p[0];
+    std::size_t len;
+    char32_t min;
+    if (b < 0x80) {
+        cp = b;
+        return 1;
+    }
+    if (b >= 0xC2 && b <= 0xDF) len = 2, cp = b & 0x1F, min = 0x80;
+    else if (b >= 0xE0 && b <= 0xEF) len = 3, cp = b & 0x0F, min = 0x800;
+    else if (b >= 0xF0 && b <= 0xF4) len = 4, cp = b & 0x07, min = 0x10000;
+    else return 0;
+    if (len > n) return 0;
+    for (std::size_t i = 1; i < len; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+}  // namespace
+
+std::size_t console_text(const unsigned char* p, std::size_t n, unsigned code_page, wchar_t* out,
+                         std::size_t room, std::size_t& used) {
+    std::size_t units = 0;
+    used = 0;
+    while (used < n && units + 2 <= room) {
+        char32_t cp = 0;
+        const std::size_t len = utf8_sequence(p + used, n - used, cp);
+        if (len == 0) {
+            wchar_t wc = 0;
+            if (::MultiByteToWideChar(code_page, 0, reinterpret_cast<const char*>(p + used), 1, &wc, 1) != 1)
+                wc = 0xFFFD;
+            out[units++] = wc;
+            ++used;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out[units++] = static_cast<wchar_t>(0xD800 + (cp >> 10));
+            out[units++] = static_cast<wchar_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            out[units++] = static_cast<wchar_t>(cp);
+        }
+        used += len;
+    }
+    return units;
 }
 
 unsigned long last_mapped_win32_error() { return last_mapped; }

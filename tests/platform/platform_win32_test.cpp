@@ -1,5 +1,5 @@
-// The Windows side of platform/library.h, platform/command_line.h and
-// platform/error_text.h.
+// The Windows side of platform/library.h, platform/command_line.h,
+// platform/error_text.h, and the text a console is given.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -11,6 +11,7 @@
 #include "platform/error_text.h"
 #include "platform/files.h"
 #include "platform/library.h"
+#include "platform/win32_support.h"
 
 TEST(PlatformLibraryWin32, LoadsASystemLibraryAndFindsItsSymbols) {
     void* k = library_load("kernel32.dll");
@@ -47,4 +48,38 @@ TEST(PlatformErrorTextWin32, TheSystemsOwnText) {
     EXPECT_EQ(std::string(system_error_text(ENOENT)), expected);
     // A number with no Win32 error behind it yet still reads as one.
     EXPECT_STRNE(system_error_text(EACCES), "");
+}
+
+// Console text: UTF-8 as UTF-16; a byte that starts no valid sequence is
+// read in the console's code page (437 here: 0x82 is e-acute, 0xFC is n
+// superscript); nothing is lost or merged.
+TEST(PlatformConsoleTextWin32, Utf8AndTheConsolesCodePage) {
+    struct Case {
+        std::string bytes;
+        std::wstring expected;
+    } const cases[] = {
+        {"", L""},
+        {"plain\r\n", L"plain\r\n"},
+        {"caf\xc3\xa9", L"caf\u00e9"},
+        {"\xe2\x82\xac 5", L"\u20ac 5"},
+        {"\xf0\x9f\x98\x80", L"\xd83d\xde00"},
+        {"caf\x82", L"caf\u00e9"},                   // not UTF-8: code page 437
+        {"\xc3", L"\u251c"},                         // a sequence cut short
+        {"\xc0\xaf", L"\u2514\u00bb"},             // an overlong form is no UTF-8
+        {"\xed\xa0\x80", L"\u03c6\u00e1\u00c7"},   // nor is a surrogate
+    };
+    for (const Case& c : cases) {
+        wchar_t out[64];
+        std::size_t used = 0;
+        const std::size_t units = console_text(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(),
+                                               437, out, 64, used);
+        EXPECT_EQ(std::wstring(out, units), c.expected) << c.bytes;
+        EXPECT_EQ(used, c.bytes.size()) << c.bytes;
+    }
+    // A full buffer stops before a character, never inside one.
+    const std::string four = "\xf0\x9f\x98\x80\xf0\x9f\x98\x80";
+    wchar_t out[3];
+    std::size_t used = 0;
+    EXPECT_EQ(console_text(reinterpret_cast<const unsigned char*>(four.data()), four.size(), 437, out, 3, used), 2u);
+    EXPECT_EQ(used, 4u);
 }
