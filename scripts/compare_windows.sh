@@ -77,8 +77,6 @@ cases=$(cat <<'CASES'
 -fmissing.txt
 -fa.txt -fmissing.txt -fleft.txt
 -fa.txt -fnodir/x.txt
--fleft.txt -ua.txt -^a.txt
--fa.txt -Uleft.txt -^left.txt -X1
 -flogs/app.log -gERROR -X1
 -flogs/app.log -flogs/old/app1.log -X1
 -F*.txt

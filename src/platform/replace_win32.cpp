@@ -82,18 +82,52 @@ int replace_copy_owner_and_mode(int fd, const FileInfo&) {
 
 bool replace_allowed(const char* target, const char* folder, const FileInfo&) {
     // The rename needs a new entry in the folder and the right to remove
-    // the target; and Windows replaces no file that is open, whatever its
-    // opener shares (this run's own input or side file included): a file
-    // that does not open for this process alone is written back where it
-    // stands instead (io/replace_file.h).
-    return open_with(wide_from_utf8(folder), FILE_ADD_FILE) && open_with(wide_from_utf8(target), DELETE, 0);
+    // the target, which no process may hold open without sharing deletion.
+    return open_with(wide_from_utf8(folder), FILE_ADD_FILE) && open_with(wide_from_utf8(target), DELETE);
 }
 
+namespace {
+
+// The rename with POSIX semantics (Windows 10 1607 and later, on NTFS): the
+// target's name goes to the new file even while the target is open (with
+// deletion shared, as this program opens every file), and whoever holds it
+// open goes on reading what it held, as on POSIX. 0 or the error number.
+int replace_open_target(const std::wstring& temp, const std::wstring& target) {
+    wchar_t full[wide_path_room];
+    const DWORD n = ::GetFullPathNameW(target.c_str(), wide_path_room, full, nullptr);
+    if (n == 0 || n >= wide_path_room) return last_errno();
+    const HANDLE h = ::CreateFileW(temp.c_str(), DELETE | SYNCHRONIZE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return last_errno();
+    const std::size_t size = sizeof(FILE_RENAME_INFO) + n * sizeof(wchar_t);
+    alignas(FILE_RENAME_INFO) unsigned char buf[sizeof(FILE_RENAME_INFO) + sizeof full];
+    std::memset(buf, 0, sizeof buf);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buf);
+    const DWORD replace_if_exists = 0x1, posix_semantics = 0x2;  // FILE_RENAME_FLAG_*
+    const DWORD flags = replace_if_exists | posix_semantics;
+    std::memcpy(buf, &flags, sizeof flags);
+    info->RootDirectory = nullptr;
+    info->FileNameLength = n * sizeof(wchar_t);
+    std::memcpy(info->FileName, full, n * sizeof(wchar_t));
+    const auto rename_info_ex = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);  // FileRenameInfoEx
+    const bool ok = ::SetFileInformationByHandle(h, rename_info_ex, info, static_cast<DWORD>(size));
+    const int error = ok ? 0 : last_errno();
+    ::CloseHandle(h);
+    return error;
+}
+
+}  // namespace
+
 int replace_commit(const char* temp, const char* target) {
-    if (::MoveFileExW(wide_from_utf8(temp).c_str(), wide_from_utf8(target).c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return 0;
-    return last_errno();
+    const std::wstring from = wide_from_utf8(temp), to = wide_from_utf8(target);
+    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+    // MoveFileExW replaces no file that is open anywhere (this run's own
+    // input or side file included); the rename with POSIX semantics does.
+    const DWORD code = ::GetLastError();
+    const int error = errno_from_win32(code);
+    if (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION) return error;
+    return replace_open_target(from, to) == 0 ? 0 : error;
 }
 
 void replace_discard(const char* temp) {

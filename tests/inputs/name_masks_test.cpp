@@ -10,14 +10,14 @@ NameMasks masks_from(const std::vector<std::string>& args) {
     return read_name_masks(build_option_lists(with_program(args)));
 }
 
-struct MaskCase {
+struct NameMaskCase {
     const char* what;
     std::vector<std::string> args;
     const char* name;
     bool passes;
 };
 
-const MaskCase mask_cases[] = {
+const NameMaskCase name_mask_cases[] = {
     {"no masks", {}, "ANY/THING.X", true},
     {"include matches", {"-**.TXT"}, "A.TXT", true},
     {"include refuses", {"-**.TXT"}, "B.DOC", false},
@@ -33,7 +33,7 @@ const MaskCase mask_cases[] = {
 };
 
 TEST(NameMasks, PassesNameMasks) {
-    for (const MaskCase& c : mask_cases) {
+    for (const NameMaskCase& c : name_mask_cases) {
         NameMasks m = masks_from(c.args);
         EXPECT_EQ(passes_name_masks(m, c.name), c.passes) << c.what;
     }
