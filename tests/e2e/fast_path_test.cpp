@@ -232,7 +232,14 @@ TEST(FastPath, SelectsTheLinesThatHoldAnyOfTheStrings) {
     opt.close_stdin = true;
     std::vector<std::string> few = {"NEEDLE", "OTHER", "qrs"};
     std::vector<std::string> many = few;
-    for (int i = 0; i < 30; ++i) many.push_back("z" + std::to_string(i) + "y");
+    // Appended piece by piece: GCC 12 at -O3 (the Windows cross build) warns
+    // falsely of an overlapping copy in "z" + std::to_string(i).
+    for (int i = 0; i < 30; ++i) {
+        std::string key = "z";
+        key += std::to_string(i);
+        key += 'y';
+        many.push_back(key);
+    }
     for (const std::vector<std::string>& keys : {few, many}) {
         std::vector<std::string> grip = {"-f" + dir.file("in.txt")};
         std::vector<std::string> delete_ = grip;
