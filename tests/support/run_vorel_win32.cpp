@@ -128,14 +128,21 @@ RunOutput run_vorel(const std::vector<std::string>& args, const RunOptions& opt)
     si.hStdOutput = out_write;
     si.hStdError = err_write;
     PROCESS_INFORMATION pi{};
-    const BOOL started =
-        CreateProcessW(program().c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                       env.data(), cwd.empty() ? nullptr : cwd.c_str(), &si, &pi);
+    // Under wine with many tests at once, a start now and then fails with
+    // ERROR_INTERNAL_ERROR and works when asked again.
+    BOOL started = FALSE;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (attempt > 0) Sleep(50);
+        started = CreateProcessW(program().c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                                 env.data(), cwd.empty() ? nullptr : cwd.c_str(), &si, &pi);
+        if (!started && GetLastError() != ERROR_INTERNAL_ERROR) break;
+    }
+    const DWORD start_error = started ? 0 : GetLastError();
     CloseHandle(in_read);
     CloseHandle(out_write);
     CloseHandle(err_write);
     if (!started) {
-        ADD_FAILURE() << "cannot start vorel.exe: error " << GetLastError();
+        ADD_FAILURE() << "cannot start vorel.exe: error " << start_error;
         for (HANDLE h : {in_write, out_read, err_read}) CloseHandle(h);
         return {};
     }
