@@ -95,11 +95,6 @@ RunOutput run_vorel(const std::vector<std::string>& args, const RunOptions& opt)
     return r;
 }
 
-RunOutput run_in(const TempDir& dir, const std::vector<std::string>& args, RunOptions opt) {
-    opt.cwd = dir.path;
-    return run_vorel(args, opt);
-}
-
 std::string read_for(int fd, std::size_t want, int timeout_ms) {
     std::string got;
     while (got.size() < want) {
@@ -117,20 +112,6 @@ TempDir::TempDir() {
     char tmpl[] = "/tmp/vorel-test-XXXXXX";
     if (char* p = mkdtemp(tmpl)) path = p;
     else ADD_FAILURE() << "cannot make a temporary folder: " << std::strerror(errno);
-}
-
-TempDir::~TempDir() {
-    // An empty path means mkdtemp failed: there is nothing of ours to remove.
-    if (path.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-}
-
-void TempDir::write(const std::string& name, const std::string& content) const {
-    std::ofstream f(file(name), std::ios::binary);
-    f << content;
-    f.close();
-    if (f.fail()) ADD_FAILURE() << "cannot write " << file(name);
 }
 
 std::string TempDir::read(const std::string& name) const {

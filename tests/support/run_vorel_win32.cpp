@@ -173,11 +173,6 @@ RunOutput run_vorel(const std::vector<std::string>& args, const RunOptions& opt)
     return r;
 }
 
-RunOutput run_in(const TempDir& dir, const std::vector<std::string>& args, RunOptions opt) {
-    opt.cwd = dir.path;
-    return run_vorel(args, opt);
-}
-
 TempDir::TempDir() {
     std::error_code ec;
     const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
@@ -190,19 +185,6 @@ TempDir::TempDir() {
         }
     }
     ADD_FAILURE() << "cannot make a temporary folder";
-}
-
-TempDir::~TempDir() {
-    if (path.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-}
-
-void TempDir::write(const std::string& name, const std::string& content) const {
-    std::ofstream f(file(name), std::ios::binary);
-    f << content;
-    f.close();
-    if (f.fail()) ADD_FAILURE() << "cannot write " << file(name);
 }
 
 std::string TempDir::read(const std::string& name) const {
