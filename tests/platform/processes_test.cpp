@@ -32,10 +32,16 @@ struct SleepingChild {
             ::waitpid(pid, nullptr, 0);
         }
     }
-    // Until the exec is done, the child is still a copy of the test.
+    // Until the exec is done, the child is still a copy of the test. The
+    // system names the new program before it has laid out the new
+    // environment (read in between, the environment is empty), so both are
+    // waited for.
     bool wait_for_exec() const {
         for (int i = 0; i < 500; ++i) {
-            if (process_program_path(pid).find("sleep") != std::string::npos) return true;
+            std::string entries;
+            if (process_program_path(pid).find("sleep") != std::string::npos &&
+                process_environment(pid, entries, 4096) == 0 && !entries.empty())
+                return true;
             ::usleep(10000);
         }
         return false;
