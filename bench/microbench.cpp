@@ -307,6 +307,20 @@ void BM_MultiFindAny(benchmark::State& state) {
 }
 BENCHMARK(BM_MultiFindAny)->ArgsProduct({{0, 1}, {2, 10, 30, 100, 1000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
+// The lines of `text` that hold a string, found buffer by buffer in 16 KB
+// of whole lines, as the fast path hands them over.
+std::size_t line_hits_in_buffers(MultiMatcher& m, std::string_view text) {
+    std::size_t hits = 0, at = 0;
+    while (at < text.size()) {
+        std::size_t end = std::min(text.size(), at + 16384);
+        end = text.rfind('\n', end - 1) + 1;
+        if (end <= at) end = text.size();
+        hits += find_line_hits(m, text.substr(at, end - at)).size();
+        at = end;
+    }
+    return hits;
+}
+
 // find_line_hits over the whole text in buffers of 16 KB of whole lines,
 // as the fast path gives them: arg 0 the engine, arg 1 the number of
 // words, arg 2 case ignored.
@@ -314,14 +328,7 @@ void BM_MultiLineHits(benchmark::State& state) {
     MultiMatcherPtr m = matcher_for(state);
     const std::string_view text = vocabulary().text;
     for (auto _ : state) {
-        std::size_t hits = 0, at = 0;
-        while (at < text.size()) {
-            std::size_t end = std::min(text.size(), at + 16384);
-            end = text.rfind('\n', end - 1) + 1;
-            if (end <= at) end = text.size();
-            hits += find_line_hits(*m, text.substr(at, end - at)).size();
-            at = end;
-        }
+        const std::size_t hits = line_hits_in_buffers(*m, text);
         benchmark::DoNotOptimize(hits);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
@@ -391,15 +398,7 @@ void BM_SetLineHits(benchmark::State& state) {
     const std::string_view text = c.text;
     std::size_t hits = 0;
     for (auto _ : state) {
-        hits = 0;
-        std::size_t at = 0;
-        while (at < text.size()) {
-            std::size_t end = std::min(text.size(), at + 16384);
-            end = text.rfind('\n', end - 1) + 1;
-            if (end <= at) end = text.size();
-            hits += find_line_hits(*m, text.substr(at, end - at)).size();
-            at = end;
-        }
+        hits = line_hits_in_buffers(*m, text);
         benchmark::DoNotOptimize(hits);
     }
     state.counters["lines"] = static_cast<double>(hits);
